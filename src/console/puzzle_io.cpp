@@ -1,0 +1,162 @@
+#include "puzzle_io.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <variant>
+
+namespace sumgrid {
+namespace {
+
+using Traits = std::streambuf::traits_type;
+
+// How much of an offending token a message quotes.
+constexpr std::size_t kShownChars = 20;
+
+constexpr bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+void append_printable(std::string& text, int c) {
+  if (c > ' ' && c < 0x7f && c != '"' && c != '\\') {
+    text += static_cast<char>(c);
+    return;
+  }
+  constexpr const char* hex = "0123456789abcdef";
+  text += "\\x";
+  text += hex[(c >> 4) & 0xf];
+  text += hex[c & 0xf];
+}
+
+// Collects the start of a token for a message, marking with "..." that more
+// followed. It keeps at most kShownChars characters, so an endless token costs
+// no memory.
+class Excerpt {
+ public:
+  void add(int c) {
+    if (count_++ < kShownChars) append_printable(text_, c);
+  }
+  std::string quoted() const { return '"' + text_ + (count_ > kShownChars ? "...\"" : "\""); }
+
+ private:
+  std::string text_;
+  std::size_t count_ = 0;
+};
+
+using Token = std::variant<std::int32_t, ReadError>;
+
+// Reads one number; `ordinal` only labels an error.
+Token read_number(std::streambuf& in, int ordinal) {
+  int c = in.sgetc();
+  while (is_space(c)) c = in.snextc();
+  if (c == Traits::eof()) return ReadError{ReadError::Kind::end_of_input, ordinal, {}};
+
+  Excerpt excerpt;
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') {
+    excerpt.add(c);
+    c = in.snextc();
+  }
+  if (!is_digit(c)) {
+    // Quote the rest of the token, as far as the message shows it plus one
+    // character to know whether it was cut.
+    for (std::size_t n = 0; n <= kShownChars && c != Traits::eof() && !is_space(c); ++n) {
+      excerpt.add(c);
+      c = in.snextc();
+    }
+    return ReadError{ReadError::Kind::not_an_integer, ordinal, excerpt.quoted()};
+  }
+
+  // The magnitude saturates just above the largest one that fits, so any
+  // number of digits (leading zeros included) is read in constant memory.
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 31;
+  std::uint64_t magnitude = 0;
+  while (is_digit(c)) {
+    excerpt.add(c);
+    if (magnitude <= kLimit) magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+    c = in.snextc();
+  }
+  if (magnitude > kLimit || (magnitude == kLimit && !negative)) {
+    return ReadError{ReadError::Kind::out_of_range, ordinal, excerpt.quoted()};
+  }
+  const auto value = static_cast<std::int64_t>(magnitude);
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+}  // namespace
+
+std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets& targets) {
+  std::array<std::int32_t, kInputNumbers> numbers{};
+  for (int n = 0; n < kInputNumbers; ++n) {
+    Token token = read_number(input, n + 1);
+    if (auto* error = std::get_if<ReadError>(&token)) return std::move(*error);
+    numbers[static_cast<std::size_t>(n)] = std::get<std::int32_t>(token);
+  }
+
+  for (std::size_t t = 0; t < targets.size(); ++t) targets[t] = numbers[t];
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      const std::int32_t number = numbers[targets.size() + static_cast<std::size_t>(r * 4 + c)];
+      if (number != 0) {
+        grid.values[cell_index(r, c)] = number;
+        grid.fixed[cell_index(r, c)] = 1;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::string describe_place(int ordinal) {
+  const int index = ordinal - 1;
+  if (index < 4) return "the target of column " + std::to_string(index + 1);
+  if (index == kMainDiagonal) return "the target of the main diagonal";
+  if (index == kAntiDiagonal) return "the target of the anti-diagonal";
+  if (index < 10) return "the target of row " + std::to_string(index - row_target(0) + 1);
+  const int cell = index - 10;
+  return "the cell in row " + std::to_string(cell / 4 + 1) + ", column " +
+         std::to_string(cell % 4 + 1);
+}
+
+std::string describe(const ReadError& error) {
+  std::string text = "input number " + std::to_string(error.ordinal) + " (" +
+                     describe_place(error.ordinal) + "): ";
+  switch (error.kind) {
+    case ReadError::Kind::not_an_integer:
+      return text + "expected an integer, found " + error.found;
+    case ReadError::Kind::out_of_range:
+      return text + error.found + " is outside the range -2147483648 to 2147483647";
+    case ReadError::Kind::end_of_input:
+      break;
+  }
+  return text + "the input ended; a puzzle is " + std::to_string(kInputNumbers) +
+         " numbers (10 targets, then 16 cells)";
+}
+
+std::string format_grid(const Grid& grid) {
+  std::string text;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      char digits[16];
+      const auto end =
+          std::to_chars(std::begin(digits), std::end(digits), grid.values[cell_index(r, c)]).ptr;
+      text.append(digits, end);
+      text += " | ";
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+RunResult solve_input(std::streambuf& input) {
+  Grid grid;
+  grid.values.fill(1);  // every cell open; an open cell's value is never read
+  Targets targets{};
+  if (auto error = read_puzzle(input, grid, targets)) {
+    return {{}, "sumgrid: " + describe(*error) + "\n", 1};
+  }
+  if (solve_from(0, grid, targets) == 0) return {{}, {}, 0};
+  return {format_grid(grid), {}, 0};
+}
+
+}  // namespace sumgrid

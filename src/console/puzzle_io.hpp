@@ -1,0 +1,61 @@
+// The console's text formats: reading a puzzle and writing a solved grid.
+// Pure functions over a stream buffer and strings; the process-level work
+// (standard streams, exit status, the final wait) stays in main.cpp.
+#pragma once
+
+#include <optional>
+#include <streambuf>
+#include <string>
+
+#include "sumgrid/solver.hpp"
+
+namespace sumgrid {
+
+// A puzzle is 26 integers: the ten targets in Targets order, then the sixteen
+// cells row by row (0 for an empty cell).
+inline constexpr int kInputNumbers = 26;
+
+struct ReadError {
+  enum class Kind { not_an_integer, out_of_range, end_of_input };
+  Kind kind;
+  int ordinal;        // 1..26: which number of the input could not be read
+  std::string found;  // the offending text, quoted, shortened and printable;
+                      // empty for end_of_input
+};
+
+// Reads the 26 numbers of a puzzle. Each is optional white space (space, tab,
+// line feed, vertical tab, form feed, carriage return), an optional sign and
+// decimal digits; leading zeros stay decimal; a number ends before the first
+// non-digit, which is left unread. Nothing after the 26th number is read, so
+// at a terminal the call returns as soon as that number's line is entered.
+// No locale takes part.
+//
+// On success the targets are stored and each nonzero cell number fixes its
+// cell with that value; cells given as 0 are left as they were. On failure
+// (a token that is not an integer, an integer outside the 32-bit range, or
+// input that ends early) the grid and the targets are left untouched and the
+// error names the first number that failed; reading stops there, after at
+// most a few bytes of the offending token.
+std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets& targets);
+
+// What the `ordinal`-th input number (1..26) fills, for messages, e.g.
+// "the target of row 2" or "the cell in row 1, column 3" (counted from 1).
+std::string describe_place(int ordinal);
+
+// One line, without a trailing line break, saying which number failed, what
+// it fills and what was found there.
+std::string describe(const ReadError& error);
+
+// The four rows of the grid's values, each value followed by " | " and each
+// row by "\n". Flags are not shown.
+std::string format_grid(const Grid& grid);
+
+// The whole of one run short of the process: read, solve and render.
+struct RunResult {
+  std::string output;  // for standard output: the solved grid, or nothing
+  std::string error;   // for standard error: one line ending in "\n", or nothing
+  int exit_status;     // 0 once the puzzle was read (solved or not), 1 on bad input
+};
+RunResult solve_input(std::streambuf& input);
+
+}  // namespace sumgrid

@@ -1,0 +1,77 @@
+// The 4x4 line-sum puzzle: its state, its ten lines and the search that
+// completes it. This library does no I/O, allocates nothing and keeps no
+// state between calls: every operation works on the caller's Grid in place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace sumgrid {
+
+// The puzzle state. Cells are stored column by column: the cell in row r and
+// column c (each 0..3) has the cell index c * 4 + r.
+//
+// A cell is fixed when its flag is 1 and open when it is 0; a flag never holds
+// anything else, so the flags of a line add up to its number of fixed cells.
+// The value of an open cell carries no meaning and is never read.
+struct Grid {
+  std::array<std::int32_t, 16> values{};
+  std::array<std::int32_t, 16> fixed{};
+};
+
+// The ten line sums in input order: columns 0..3 (indices 0..3), the main
+// diagonal r == c (4), the anti-diagonal r + c == 3 (5), rows 0..3 (6..9).
+using Targets = std::array<std::int32_t, 10>;
+
+inline constexpr int kMainDiagonal = 4;
+inline constexpr int kAntiDiagonal = 5;
+constexpr int column_target(int column) { return column; }
+constexpr int row_target(int row) { return 6 + row; }
+
+constexpr int cell_index(int row, int column) { return column * 4 + row; }
+
+// Search positions walk the grid row by row: position p is row p / 4 and
+// column p % 4. Position 16 means every cell has been passed.
+inline constexpr int kEndPosition = 16;
+constexpr int cell_at(int position) { return cell_index(position / 4, position % 4); }
+
+// 1 when the four cell values of every line add up to that line's target,
+// otherwise 0. Reads the sixteen values only: flags, and the range of the
+// values, play no part. Sums are exact for any 32-bit values.
+int grid_is_solved(const Grid& grid, const Targets& targets);
+
+// Depth-first search from `position` (0..16) on, row by row. Each open cell
+// takes its forced value when a line has its other three cells fixed, and
+// otherwise each value of its candidate range in ascending order; only values
+// 1..9 are ever placed. Fixed cells are passed over and never written.
+//
+// Pre:  every cell before `position` is fixed; a cell at or after it is fixed
+//       only if it was given.
+// Post: returns 1 with every cell fixed and the grid holding the first
+//       completion in search order (the one whose open cells, read in position
+//       order, hold the smallest values); or returns 0 when there is none,
+//       with every cell that was open on entry open again and all others as
+//       they were.
+// Targets and given values may be any 32-bit integers.
+int solve_from(int position, Grid& grid, const Targets& targets);
+
+// The three helpers below expect the cell at `position` (0..15) to be open
+// and every earlier cell to be fixed. They only read, and they work in 64-bit
+// arithmetic, so their results are exact for any 32-bit targets and values.
+
+// The value that the first line of the cell with its three other cells fixed
+// leaves for the cell (rows, then columns, then the cell's diagonal), or 0
+// when no line of the cell has its other three cells fixed. The result may be
+// 0, negative or above 9; the search places it only when it is 1..9.
+std::int64_t forced_value(int position, const Grid& grid, const Targets& targets);
+
+// The least value, at least 1, that still lets the cell's row and column reach
+// their targets when every other open cell of that line takes 9.
+std::int64_t lowest_candidate(int position, const Grid& grid, const Targets& targets);
+
+// The greatest value, at most 9, that still lets the cell's row and column
+// reach their targets when every other open cell of that line takes 1. The
+// candidate range is empty when this is below lowest_candidate().
+std::int64_t highest_candidate(int position, const Grid& grid, const Targets& targets);
+
+}  // namespace sumgrid

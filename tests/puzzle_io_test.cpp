@@ -1,0 +1,202 @@
+#include "puzzle_io.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "support/named_cases.hpp"
+#include "support/puzzles.hpp"
+
+namespace sumgrid {
+namespace {
+
+using testing::PrintTo;
+
+using testing::flags_of;
+using testing::Rows;
+using testing::values_of;
+
+constexpr const char* kWorkedText =
+    "16 19 20 20 24 20 18 17 21 19\n8 1 6 3\n3 0 0 0\n4 0 2 0\n1 0 0 9\n";
+constexpr const char* kWorkedOutput =
+    "8 | 1 | 6 | 3 | \n3 | 5 | 7 | 2 | \n4 | 9 | 2 | 6 | \n1 | 4 | 5 | 9 | \n";
+
+struct Read {
+  std::optional<ReadError> error;
+  Grid grid;
+  Targets targets;
+  std::string rest;  // what the reader left unread
+};
+
+Read read(const std::string& text) {
+  std::stringbuf input(text);
+  Read r{std::nullopt, testing::make_grid({}), Targets{}, {}};
+  r.error = read_puzzle(input, r.grid, r.targets);
+  r.rest = std::string(std::istreambuf_iterator<char>(&input), {});
+  return r;
+}
+
+// --------------------------------------------------------------- number syntax
+
+struct SyntaxCase {
+  const char* name;
+  std::string text;
+};
+
+class ReadPuzzleLayoutTest : public ::testing::TestWithParam<SyntaxCase> {};
+
+TEST_P(ReadPuzzleLayoutTest, ReadsTheWorkedExample) {
+  const Read r = read(GetParam().text);
+  ASSERT_FALSE(r.error) << describe(*r.error);
+  EXPECT_EQ(r.targets, testing::kExampleTargets);
+  EXPECT_EQ(values_of(r.grid), (Rows{8, 1, 6, 3, 3, 1, 1, 1, 4, 1, 2, 1, 1, 1, 1, 9}));
+  EXPECT_EQ(flags_of(r.grid), testing::given_flags(testing::kWorkedExample.cells));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ReadPuzzleLayoutTest,
+    ::testing::Values(
+        SyntaxCase{"targets_then_rows", kWorkedText},
+        SyntaxCase{"one_line", "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9"},
+        SyntaxCase{
+            "one_per_line_crlf",
+            "16\r\n19\r\n20\r\n20\r\n24\r\n20\r\n18\r\n17\r\n21\r\n19\r\n8\r\n1\r\n6\r\n3\r\n"
+            "3\r\n0\r\n0\r\n0\r\n4\r\n0\r\n2\r\n0\r\n1\r\n0\r\n0\r\n9\r\n"},
+        SyntaxCase{"every_kind_of_space",
+                   " \t16\v19\f20 \r 20\n\n24 20 18 17 21 19\t8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9"},
+        SyntaxCase{"signs_zeros_and_leading_zeros",
+                   "+16 0019 020 +020 24 20 18 17 21 19 8 +1 06 3 3 -0 00 0 4 +0 2 -00 1 0 0 09"},
+        SyntaxCase{"text_after_the_last_number",
+                   std::string(kWorkedText) + "garbage 99999999999 !"}),
+    testing::case_name);
+
+TEST(ReadPuzzle, ASignStartsANewNumber) {
+  const Read r = read("3-4+5 0 0 0 0 0 0 0 -1-2-3-4 0 0 0 0 0 0 0 0 0 0 0 0");
+  ASSERT_FALSE(r.error);
+  EXPECT_EQ(r.targets, (Targets{3, -4, 5, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(values_of(r.grid), (Rows{-1, -2, -3, -4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+}
+
+TEST(ReadPuzzle, TakesTheWholeThirtyTwoBitRange) {
+  const Read r = read(
+      "2147483647 -2147483648 0000000000000000000000000000042 0 0 0 0 0 0 0 "
+      "-2147483648 2147483647 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+  ASSERT_FALSE(r.error) << describe(*r.error);
+  EXPECT_EQ(r.targets[0], 2147483647);
+  EXPECT_EQ(r.targets[1], -2147483647 - 1);
+  EXPECT_EQ(r.targets[2], 42);
+  EXPECT_EQ(r.grid.values[cell_index(0, 0)], -2147483647 - 1);
+  EXPECT_EQ(r.grid.values[cell_index(0, 1)], 2147483647);
+}
+
+TEST(ReadPuzzle, StopsRightAfterTheTwentySixthNumber) {
+  // Nothing past the last digit is consumed: at a terminal the program goes on
+  // as soon as the last number is typed.
+  EXPECT_EQ(read(std::string(kWorkedText) + "more").rest, "\nmore");
+  EXPECT_EQ(read("1 2 3 4 5 6 7 8 9 10 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 7-5 x").rest, "-5 x");
+}
+
+// ------------------------------------------------------------------------ errors
+
+struct ErrorCase {
+  const char* name;
+  std::string text;
+  std::string message;
+};
+
+class ReadPuzzleErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+const std::string kTwelveCells = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 5 ";
+
+TEST_P(ReadPuzzleErrorTest, NamesTheNumberAndLeavesTheGridUntouched) {
+  const Read r = read(GetParam().text);
+  ASSERT_TRUE(r.error);
+  EXPECT_EQ(describe(*r.error), GetParam().message);
+  EXPECT_EQ(r.targets, Targets{});
+  EXPECT_EQ(flags_of(r.grid), Rows{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ReadPuzzleErrorTest,
+    ::testing::Values(
+        ErrorCase{"empty_input", "",
+                  "input number 1 (the target of column 1): the input ended; a puzzle is 26 "
+                  "numbers (10 targets, then 16 cells)"},
+        ErrorCase{"white_space_only", " \n\t\n",
+                  "input number 1 (the target of column 1): the input ended; a puzzle is 26 "
+                  "numbers (10 targets, then 16 cells)"},
+        ErrorCase{"word_after_a_five", kTwelveCells + "five 0 0 0",
+                  "input number 23 (the cell in row 4, column 1): expected an integer, found "
+                  "\"five\""},
+        ErrorCase{"ends_after_twelve_cells", kTwelveCells,
+                  "input number 23 (the cell in row 4, column 1): the input ended; a puzzle is 26 "
+                  "numbers (10 targets, then 16 cells)"},
+        ErrorCase{"sign_without_digits", "1 2 3 4 - 5",
+                  "input number 5 (the target of the main diagonal): expected an integer, found "
+                  "\"-\""},
+        ErrorCase{"sign_then_letter", "1 2 3 4 5 +x",
+                  "input number 6 (the target of the anti-diagonal): expected an integer, found "
+                  "\"+x\""},
+        ErrorCase{"decimal_point", "1 2 3 4 5 6 7 8.5",
+                  "input number 9 (the target of row 3): expected an integer, found \".5\""},
+        ErrorCase{"long_word_is_shortened", "1 " + std::string(5000, 'w'),
+                  "input number 2 (the target of column 2): expected an integer, found "
+                  "\"wwwwwwwwwwwwwwwwwwww...\""},
+        ErrorCase{"control_bytes_are_escaped", std::string("1 2 \x01\x7f\"\\\xff", 9),
+                  "input number 3 (the target of column 3): expected an integer, found "
+                  "\"\\x01\\x7f\\x22\\x5c\\xff\""},
+        ErrorCase{"nul_byte", std::string("1\0 2", 4),
+                  "input number 2 (the target of column 2): expected an integer, found "
+                  "\"\\x00\""},
+        ErrorCase{"just_above_the_range", "2147483648",
+                  "input number 1 (the target of column 1): \"2147483648\" is outside the range "
+                  "-2147483648 to 2147483647"},
+        ErrorCase{"just_below_the_range", "1 2 3 4 5 6 7 8 9 10 0 0 0 0 -2147483649",
+                  "input number 15 (the cell in row 2, column 1): \"-2147483649\" is outside the "
+                  "range -2147483648 to 2147483647"},
+        ErrorCase{"huge_number_is_shortened", "1 2 3 4 5 6 7 8 9 " + std::string(100000, '9'),
+                  "input number 10 (the target of row 4): \"99999999999999999999...\" is outside "
+                  "the range -2147483648 to 2147483647"}),
+    testing::case_name);
+
+// ------------------------------------------------------------------------ output
+
+TEST(FormatGrid, WritesEachValueFollowedByABar) {
+  EXPECT_EQ(format_grid(testing::make_grid(testing::kWorkedSolution)), kWorkedOutput);
+  EXPECT_EQ(
+      format_grid(
+          testing::make_grid({-5, 2, 12, 8, 1, 9, 1, 9, 7, 5, -3, 3, 1, 9, 2, -2147483647 - 1})),
+      "-5 | 2 | 12 | 8 | \n1 | 9 | 1 | 9 | \n7 | 5 | -3 | 3 | \n1 | 9 | 2 | -2147483648 | \n");
+}
+
+// -------------------------------------------------------------------- whole run
+
+TEST(SolveInput, WritesTheFirstCompletion) {
+  std::stringbuf input(kWorkedText);
+  const RunResult r = solve_input(input);
+  EXPECT_EQ(r.output, kWorkedOutput);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+TEST(SolveInput, WritesNothingWhenThereIsNoSolution) {
+  std::stringbuf input("4 4 4 4 4 5 4 4 4 4 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1");
+  const RunResult r = solve_input(input);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+TEST(SolveInput, ReportsBadInputOnOneLine) {
+  std::stringbuf input(kTwelveCells + "x");
+  const RunResult r = solve_input(input);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.error,
+            "sumgrid: input number 23 (the cell in row 4, column 1): expected an integer, found "
+            "\"x\"\n");
+  EXPECT_EQ(r.exit_status, 1);
+}
+
+}  // namespace
+}  // namespace sumgrid

@@ -1,0 +1,22 @@
+// Runs the built sumgrid as a person's shell would: standard input from a
+// file, standard output and standard error into files. Uses only std::system,
+// so the same tests run wherever the program is built.
+#pragma once
+
+#include <string>
+
+namespace sumgrid::testing {
+
+struct ProgramRun {
+  std::string output;  // standard output, byte for byte
+  std::string error;   // standard error
+  int exit_status;     // -1 when the program did not exit normally
+};
+
+// `arguments` is appended to the command line as it stands.
+ProgramRun run_sumgrid(const std::string& input, const std::string& arguments = "");
+
+// The path of the program under test.
+std::string sumgrid_path();
+
+}  // namespace sumgrid::testing
