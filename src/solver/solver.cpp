@@ -1,6 +1,9 @@
 #include "sumgrid/solver.hpp"
 
 #include <algorithm>
+#include <span>
+
+#include "completion.hpp"
 
 namespace sumgrid {
 namespace {
@@ -119,29 +122,138 @@ std::int64_t highest_candidate(int position, const Grid& grid, const Targets& ta
   return std::min({Wide{9}, row + 1, column + 1});
 }
 
+namespace {
+
+// The lines through a cell, as target indices; `diagonal` is -1 off the diagonals.
+struct CellLines {
+  int row;
+  int column;
+  int diagonal;
+};
+
+constexpr CellLines lines_through(int index) {
+  const int r = index % 4;
+  const int c = index / 4;
+  const int diagonal = r == c ? kMainDiagonal : (r + c == 3 ? kAntiDiagonal : -1);
+  return {row_target(r), column_target(c), diagonal};
+}
+
+// The search over one grid, walking the positions in order like the plain
+// search, with two cuts that never lose a completion in 1..9:
+//
+// - At an open cell it tries only the values, in ascending order, that leave
+//   every line through the cell completable: [residual - 9 (open - 1),
+//   residual - (open - 1)], where `residual` is what the line's open cells
+//   still have to make up. With one open cell left in a line this is that
+//   line's forced value, so forced values need no step of their own.
+// - Before going deeper it asks detail::can_complete(), which is exact. So
+//   every branch it enters leads to a completion, and the search never backs
+//   out of a cell once it has gone past it.
+//
+// The values it skips are exactly those with no completion behind them, so
+// the completion it finds is the first in search order, as with the plain
+// search.
+class Search {
+ public:
+  Search(Grid& grid, const Targets& targets, SearchStats* stats)
+      : grid_(grid), targets_(targets), stats_(stats) {
+    std::copy(targets.begin(), targets.end(), residual_.begin());
+    for (int i = 0; i < 16; ++i) {
+      for (const int line : lines_of(i)) {
+        if (grid.fixed[i] != 0) {
+          residual_[line] -= grid.values[i];
+        } else {
+          ++open_[line];
+        }
+      }
+    }
+  }
+
+  bool completable() const {
+    return detail::can_complete(grid_, targets_, stats_ != nullptr ? &stats_->probes : nullptr);
+  }
+
+  // Pre and post as solve_from.
+  bool run(int position) {
+    if (stats_ != nullptr) ++stats_->nodes;
+    if (position == kEndPosition) {
+      return std::all_of(residual_.begin(), residual_.end(), [](Wide r) { return r == 0; });
+    }
+    const int i = cell_at(position);
+    if (grid_.fixed[i] != 0) return run(position + 1);
+
+    Wide lo = 1;
+    Wide hi = 9;
+    for (const int line : lines_of(i)) {
+      const Wide others = open_[line] - 1;
+      lo = std::max(lo, residual_[line] - 9 * others);
+      hi = std::min(hi, residual_[line] - others);
+    }
+    for (Wide v = lo; v <= hi; ++v) {
+      place(i, v);
+      if (completable() && run(position + 1)) return true;
+      lift(i);
+    }
+    return false;
+  }
+
+ private:
+  // The two or three lines through cell `i`.
+  static constexpr std::span<const int> lines_of(int i) {
+    return std::span<const int>(kLinesOf[i].data(), kLineCount[i]);
+  }
+
+  static constexpr auto kLinesOf = [] {
+    std::array<std::array<int, 3>, 16> table{};
+    for (int i = 0; i < 16; ++i) {
+      const CellLines l = lines_through(i);
+      table[i] = {l.row, l.column, l.diagonal};
+    }
+    return table;
+  }();
+  static constexpr auto kLineCount = [] {
+    std::array<std::size_t, 16> count{};
+    for (int i = 0; i < 16; ++i) count[i] = lines_through(i).diagonal < 0 ? 2 : 3;
+    return count;
+  }();
+
+  void place(int i, Wide v) {
+    grid_.values[i] = static_cast<std::int32_t>(v);
+    grid_.fixed[i] = 1;
+    for (const int line : lines_of(i)) {
+      residual_[line] -= v;
+      --open_[line];
+    }
+  }
+
+  void lift(int i) {
+    grid_.fixed[i] = 0;
+    for (const int line : lines_of(i)) {
+      residual_[line] += grid_.values[i];
+      ++open_[line];
+    }
+  }
+
+  Grid& grid_;
+  const Targets& targets_;
+  SearchStats* stats_;
+  std::array<Wide, 10> residual_{};
+  std::array<int, 10> open_{};
+};
+
+int search_from(int position, Grid& grid, const Targets& targets, SearchStats* stats) {
+  Search search(grid, targets, stats);
+  return search.completable() && search.run(position) ? 1 : 0;
+}
+
+}  // namespace
+
 int solve_from(int position, Grid& grid, const Targets& targets) {
-  if (position == kEndPosition) return grid_is_solved(grid, targets);
-  const int i = cell_at(position);
-  if (grid.fixed[i] != 0) return solve_from(position + 1, grid, targets);
+  return search_from(position, grid, targets, nullptr);
+}
 
-  const Wide forced = forced_value(position, grid, targets);
-  if (forced != 0) {
-    if (forced < 1 || forced > 9) return 0;
-    grid.values[i] = static_cast<std::int32_t>(forced);
-    grid.fixed[i] = 1;
-    grid.fixed[i] = solve_from(position + 1, grid, targets);
-    return grid.fixed[i];
-  }
-
-  const Wide lo = lowest_candidate(position, grid, targets);
-  const Wide hi = highest_candidate(position, grid, targets);
-  grid.fixed[i] = 1;
-  for (Wide v = lo; v <= hi; ++v) {
-    grid.values[i] = static_cast<std::int32_t>(v);
-    if (solve_from(position + 1, grid, targets) != 0) return 1;
-  }
-  grid.fixed[i] = 0;
-  return 0;
+int solve_from(int position, Grid& grid, const Targets& targets, SearchStats& stats) {
+  return search_from(position, grid, targets, &stats);
 }
 
 }  // namespace sumgrid

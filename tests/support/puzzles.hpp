@@ -92,7 +92,8 @@ inline std::string puzzle_text(const Puzzle& p) {
   std::string text;
   for (const std::int32_t t : p.targets) text += std::to_string(t) + ' ';
   for (std::size_t k = 0; k < p.cells.size(); ++k) {
-    text += (k % 4 == 0 ? "\n" : " ") + std::to_string(p.cells[k]);
+    text += k % 4 == 0 ? '\n' : ' ';
+    text += std::to_string(p.cells[k]);
   }
   return text + '\n';
 }

@@ -53,7 +53,21 @@ int grid_is_solved(const Grid& grid, const Targets& targets);
 //       with every cell that was open on entry open again and all others as
 //       they were.
 // Targets and given values may be any 32-bit integers.
+//
+// Before it goes past a cell, the search makes sure, exactly and in a few
+// hundred steps at most, that a completion is still possible; so it never
+// backs out of a cell it has passed and solves any puzzle in microseconds.
+// Nothing is allocated.
 int solve_from(int position, Grid& grid, const Targets& targets);
+
+// What a search did, for tools that compare search strategies.
+struct SearchStats {
+  std::uint64_t nodes = 0;   // positions entered, the first call's included
+  std::uint64_t probes = 0;  // constant-time steps of the test that cuts dead branches
+};
+
+// As above, and adds its own work to `stats`.
+int solve_from(int position, Grid& grid, const Targets& targets, SearchStats& stats);
 
 // The three helpers below expect the cell at `position` (0..15) to be open
 // and every earlier cell to be fixed. They only read, and they work in 64-bit

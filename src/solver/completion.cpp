@@ -1,0 +1,119 @@
+#include "completion.hpp"
+
+#include <algorithm>
+
+namespace sumgrid::detail {
+namespace {
+
+// Every quantity below is a sum or difference of a few 32-bit values.
+using Wide = std::int64_t;
+
+// The integers lo..hi; empty when lo > hi.
+struct Span {
+  Wide lo;
+  Wide hi;
+  bool empty() const { return lo > hi; }
+};
+
+Span operator+(Span a, Span b) { return {a.lo + b.lo, a.hi + b.hi}; }
+Span operator+(Wide n, Span s) { return {n + s.lo, n + s.hi}; }
+Span operator-(Wide n, Span s) { return {n - s.hi, n - s.lo}; }
+Span meet(Span a, Span b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
+
+int parity(Wide n) { return static_cast<int>(((n % 2) + 2) % 2); }
+
+// A set of integers: a span, all of it or only the numbers of one parity.
+struct Range {
+  Span span;
+  int parity;  // -1 for any, else 0 or 1
+};
+
+// The values x - y takes over integers x in `x`, y in `y` with x + y in `sum`.
+// For a given k = x - y, y must lie in y, in x - k and in [(sum.lo - k) / 2,
+// (sum.hi - k) / 2]; taking each lower bound against each upper bound gives
+// linear bounds on k, and an even number between sum.lo - k and sum.hi - k,
+// which a sum of one value only leaves for k of that value's parity.
+Range differences(Span x, Span y, Span sum) {
+  if (x.empty() || y.empty() || sum.empty()) return {{1, 0}, -1};
+  const Wide lo = std::max({x.lo - y.hi, 2 * x.lo - sum.hi, sum.lo - 2 * y.hi});
+  const Wide hi = std::min({x.hi - y.lo, sum.hi - 2 * y.lo, 2 * x.hi - sum.lo});
+  return {{lo, hi}, sum.lo == sum.hi ? parity(sum.lo) : -1};
+}
+
+// Whether some integer lies in `span` and has both parities asked for (each
+// -1 when any will do).
+bool has_integer(Span span, int parity_a, int parity_b) {
+  if (span.empty()) return false;
+  if (parity_a >= 0 && parity_b >= 0 && parity_a != parity_b) return false;
+  const int wanted = std::max(parity_a, parity_b);
+  return wanted < 0 || span.hi > span.lo || parity(span.lo) == wanted;
+}
+
+}  // namespace
+
+bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probes) {
+  const auto cell = [&](int row, int column) -> Span {
+    const int i = cell_index(row, column);
+    if (grid.fixed[i] != 0) return {grid.values[i], grid.values[i]};
+    return {1, 9};
+  };
+  const auto target = [&](int line) -> Wide { return targets[line]; };
+  const Wide r0 = target(row_target(0));
+  const Wide r1 = target(row_target(1));
+
+  // Each cell is on one row and one column, so both sets of targets have the
+  // same total; and the main diagonal plus the anti-diagonal hold the
+  // corners (columns 0 and 3) and the middle of rows 1 and 2, which fixes
+  // n_0 + n_3 and n_1 + n_2 and leaves them a parity to keep.
+  Wide columns = 0;
+  Wide rows = 0;
+  for (int k = 0; k < 4; ++k) {
+    columns += target(column_target(k));
+    rows += target(row_target(k));
+  }
+  if (columns != rows) return false;
+  const Wide middle = r1 + target(row_target(2));
+  const Wide outside = target(column_target(0)) + target(column_target(3));
+  const Wide diagonals = target(kMainDiagonal) + target(kAntiDiagonal);
+  if (parity(middle + outside - diagonals) != 0) return false;
+  const Wide n03 = (middle + outside - diagonals) / 2;
+  const Wide n12 = (middle - outside + diagonals) / 2;
+
+  // y: row 1, u: row 2 (y_c + u_c = n_c); x: row 0, b: row 3 (x_c + b_c = m_c).
+  const Span n0_range = meet(cell(1, 0) + cell(2, 0), n03 - (cell(1, 3) + cell(2, 3)));
+  const Span n1_range = meet(cell(1, 1) + cell(2, 1), n12 - (cell(1, 2) + cell(2, 2)));
+  for (Wide n0 = n0_range.lo; n0 <= n0_range.hi; ++n0) {
+    const Wide n3 = n03 - n0;
+    const Wide m0 = target(column_target(0)) - n0;
+    const Wide m3 = target(column_target(3)) - n3;
+    const Span y0 = meet(cell(1, 0), n0 - cell(2, 0));
+    const Span y3 = meet(cell(1, 3), n3 - cell(2, 3));
+    const Span x0 = meet(cell(0, 0), m0 - cell(3, 0));
+    const Span x3 = meet(cell(0, 3), m3 - cell(3, 3));
+    if (y0.empty() || y3.empty() || x0.empty() || x3.empty()) continue;
+
+    for (Wide n1 = n1_range.lo; n1 <= n1_range.hi; ++n1) {
+      if (probes != nullptr) ++*probes;
+      const Wide n2 = n12 - n1;
+      const Span y1 = meet(cell(1, 1), n1 - cell(2, 1));
+      const Span y2 = meet(cell(1, 2), n2 - cell(2, 2));
+      const Span x1 = meet(cell(0, 1), target(column_target(1)) - n1 - cell(3, 1));
+      const Span x2 = meet(cell(0, 2), target(column_target(2)) - n2 - cell(3, 2));
+      if (y1.empty() || y2.empty() || x1.empty() || x2.empty()) continue;
+
+      // Middle rows: d = y1 + u2 = y1 - y2 + n2, with y1 + y2 = r1 - y0 - y3.
+      const Range middle_pair = differences(y1, y2, r1 - (y0 + y3));
+      // Outer rows: the main diagonal x0 + d + b3 = x0 - x3 + m3 + d, so
+      // d = target - m3 - (x0 - x3), with x0 + x3 = r0 - x1 - x2.
+      const Range outer_pair = differences(x0, x3, r0 - (x1 + x2));
+      const Wide main_rest = target(kMainDiagonal) - m3;
+      const Span d = meet(n2 + middle_pair.span, main_rest - outer_pair.span);
+      const int middle_parity = middle_pair.parity < 0 ? -1 : parity(n2 + middle_pair.parity);
+      const int outer_parity = outer_pair.parity < 0 ? -1 : parity(main_rest - outer_pair.parity);
+      if (has_integer(d, middle_parity, outer_parity)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace sumgrid::detail

@@ -1,0 +1,37 @@
+#include "support/puzzle_file.hpp"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "puzzle_io.hpp"
+
+namespace sumgrid::testing {
+
+std::vector<Puzzle> load_puzzles(const std::string& path) {
+  std::ifstream file(path);
+  if (!file) throw std::runtime_error("cannot open " + path);
+  std::string text;
+  for (std::string line; std::getline(file, line);) {
+    text.append(line, 0, line.find('#'));
+    text += '\n';
+  }
+
+  std::vector<Puzzle> puzzles;
+  std::stringbuf input(text);
+  while (true) {
+    int c = input.sgetc();
+    while (c != std::char_traits<char>::eof() && std::isspace(c) != 0) c = input.snextc();
+    if (c == std::char_traits<char>::eof()) return puzzles;
+    Grid grid;  // open cells keep value 0, so values_of() gives the cells as typed
+    Targets targets{};
+    if (auto error = read_puzzle(input, grid, targets)) {
+      throw std::runtime_error(path + ", puzzle " + std::to_string(puzzles.size() + 1) + ": " +
+                               describe(*error));
+    }
+    puzzles.push_back({targets, values_of(grid)});
+  }
+}
+
+}  // namespace sumgrid::testing
