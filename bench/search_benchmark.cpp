@@ -1,5 +1,6 @@
 // The solver's search against the plain search, puzzle by puzzle, on named
-// sets: "worked" and "empty-grid" (examples/) and "hard" (hard_puzzles.txt).
+// sets: "worked" and "empty-grid" (examples/), "hard" (hard_puzzles.txt) and
+// "solver-hard" (solver_hard_puzzles.txt).
 // Before anything is timed, both searches solve every puzzle once and must
 // agree; the run stops if they do not.
 //
@@ -66,9 +67,12 @@ void run(benchmark::State& state, const Puzzle& puzzle, std::uint64_t work) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const std::pair<const char*, const char*> sets[] = {{"worked", "examples/worked.txt"},
-                                                      {"empty-grid", "examples/empty-grid.txt"},
-                                                      {"hard", "bench/hard_puzzles.txt"}};
+  const std::pair<const char*, const char*> sets[] = {
+      {"worked", "examples/worked.txt"},
+      {"empty-grid", "examples/empty-grid.txt"},
+      {"hard", "bench/hard_puzzles.txt"},
+      {"solver-hard", "bench/solver_hard_puzzles.txt"},
+  };
   for (const auto& [name, file] : sets) {
     const auto puzzles =
         sumgrid::testing::load_puzzles(std::string(SUMGRID_SOURCE_DIR) + "/" + file);

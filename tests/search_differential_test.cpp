@@ -114,11 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     testing::case_name);
 
-TEST(SearchAgrees, OnTheHardSet) {
-  // Many millions of plain-search steps each.
-  const auto puzzles = testing::load_puzzles(SUMGRID_HARD_PUZZLES);
-  ASSERT_GE(puzzles.size(), 4U);
-  for (const auto& p : puzzles) expect_same_search(p);
+// The benchmark's sets: many millions of plain-search steps each, and the
+// solver's own hardest.
+TEST(SearchAgrees, OnTheHardSets) {
+  for (const char* file : {"hard_puzzles.txt", "solver_hard_puzzles.txt"}) {
+    const auto puzzles = testing::load_puzzles(std::string(SUMGRID_BENCH_DIR) + "/" + file);
+    ASSERT_GE(puzzles.size(), 4U) << file;
+    for (const auto& p : puzzles) expect_same_search(p);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "completion.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace sumgrid::detail {
 namespace {
@@ -52,11 +53,11 @@ bool has_integer(Span span, int parity_a, int parity_b) {
 }  // namespace
 
 bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probes) {
-  const auto cell = [&](int row, int column) -> Span {
-    const int i = cell_index(row, column);
-    if (grid.fixed[i] != 0) return {grid.values[i], grid.values[i]};
-    return {1, 9};
-  };
+  std::array<Span, 16> domain{};  // what each cell may hold
+  for (int i = 0; i < 16; ++i) {
+    domain[i] = grid.fixed[i] != 0 ? Span{grid.values[i], grid.values[i]} : Span{1, 9};
+  }
+  const auto cell = [&](int row, int column) { return domain[cell_index(row, column)]; };
   const auto target = [&](int line) -> Wide { return targets[line]; };
   const Wide r0 = target(row_target(0));
   const Wide r1 = target(row_target(1));
@@ -82,6 +83,27 @@ bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probe
   // y: row 1, u: row 2 (y_c + u_c = n_c); x: row 0, b: row 3 (x_c + b_c = m_c).
   const Span n0_range = meet(cell(1, 0) + cell(2, 0), n03 - (cell(1, 3) + cell(2, 3)));
   const Span n1_range = meet(cell(1, 1) + cell(2, 1), n12 - (cell(1, 2) + cell(2, 2)));
+
+  // What each n_1 leaves for the cells of columns 1 and 2, worked out once
+  // for all n_0. The range spans at most 17 values, as a cell spans at most 9.
+  struct Inner {
+    Wide n2;
+    Span y1;
+    Span y2;
+    Span x12;  // x1 + x2
+  };
+  std::array<Inner, 17> inner{};
+  std::size_t inner_count = 0;
+  for (Wide n1 = n1_range.lo; n1 <= n1_range.hi; ++n1) {
+    const Wide n2 = n12 - n1;
+    const Span y1 = meet(cell(1, 1), n1 - cell(2, 1));
+    const Span y2 = meet(cell(1, 2), n2 - cell(2, 2));
+    const Span x1 = meet(cell(0, 1), target(column_target(1)) - n1 - cell(3, 1));
+    const Span x2 = meet(cell(0, 2), target(column_target(2)) - n2 - cell(3, 2));
+    if (y1.empty() || y2.empty() || x1.empty() || x2.empty()) continue;
+    inner[inner_count++] = {n2, y1, y2, x1 + x2};
+  }
+
   for (Wide n0 = n0_range.lo; n0 <= n0_range.hi; ++n0) {
     const Wide n3 = n03 - n0;
     const Wide m0 = target(column_target(0)) - n0;
@@ -91,24 +113,19 @@ bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probe
     const Span x0 = meet(cell(0, 0), m0 - cell(3, 0));
     const Span x3 = meet(cell(0, 3), m3 - cell(3, 3));
     if (y0.empty() || y3.empty() || x0.empty() || x3.empty()) continue;
+    const Span y12 = r1 - (y0 + y3);  // y1 + y2
+    const Wide main_rest = target(kMainDiagonal) - m3;
 
-    for (Wide n1 = n1_range.lo; n1 <= n1_range.hi; ++n1) {
+    for (std::size_t k = 0; k < inner_count; ++k) {
       if (probes != nullptr) ++*probes;
-      const Wide n2 = n12 - n1;
-      const Span y1 = meet(cell(1, 1), n1 - cell(2, 1));
-      const Span y2 = meet(cell(1, 2), n2 - cell(2, 2));
-      const Span x1 = meet(cell(0, 1), target(column_target(1)) - n1 - cell(3, 1));
-      const Span x2 = meet(cell(0, 2), target(column_target(2)) - n2 - cell(3, 2));
-      if (y1.empty() || y2.empty() || x1.empty() || x2.empty()) continue;
-
-      // Middle rows: d = y1 + u2 = y1 - y2 + n2, with y1 + y2 = r1 - y0 - y3.
-      const Range middle_pair = differences(y1, y2, r1 - (y0 + y3));
+      const Inner& in = inner[k];
+      // Middle rows: d = y1 + u2 = y1 - y2 + n2.
+      const Range middle_pair = differences(in.y1, in.y2, y12);
       // Outer rows: the main diagonal x0 + d + b3 = x0 - x3 + m3 + d, so
       // d = target - m3 - (x0 - x3), with x0 + x3 = r0 - x1 - x2.
-      const Range outer_pair = differences(x0, x3, r0 - (x1 + x2));
-      const Wide main_rest = target(kMainDiagonal) - m3;
-      const Span d = meet(n2 + middle_pair.span, main_rest - outer_pair.span);
-      const int middle_parity = middle_pair.parity < 0 ? -1 : parity(n2 + middle_pair.parity);
+      const Range outer_pair = differences(x0, x3, r0 - in.x12);
+      const Span d = meet(in.n2 + middle_pair.span, main_rest - outer_pair.span);
+      const int middle_parity = middle_pair.parity < 0 ? -1 : parity(in.n2 + middle_pair.parity);
       const int outer_parity = outer_pair.parity < 0 ? -1 : parity(main_rest - outer_pair.parity);
       if (has_integer(d, middle_parity, outer_parity)) return true;
     }

@@ -146,9 +146,12 @@ constexpr CellLines lines_through(int index) {
 //   residual - (open - 1)], where `residual` is what the line's open cells
 //   still have to make up. With one open cell left in a line this is that
 //   line's forced value, so forced values need no step of their own.
-// - Before going deeper it asks detail::can_complete(), which is exact. So
-//   every branch it enters leads to a completion, and the search never backs
-//   out of a cell once it has gone past it.
+// - Before going deeper from a cell of rows 0 and 1 it asks
+//   detail::can_complete(), which is exact, so it never has to back out of
+//   those rows. Rows 2 and 3 go without: once rows 0 and 1 are fixed, each
+//   cell of row 3 is forced by its column and each row-2 cell's range is
+//   short, so the line ranges alone leave a few thousand steps at most, less
+//   than the test would cost on the easy puzzles where it is never needed.
 //
 // The values it skips are exactly those with no completion behind them, so
 // the completion it finds is the first in search order, as with the plain
@@ -191,13 +194,16 @@ class Search {
     }
     for (Wide v = lo; v <= hi; ++v) {
       place(i, v);
-      if (completable() && run(position + 1)) return true;
+      if ((position >= kTestedUntil || completable()) && run(position + 1)) return true;
       lift(i);
     }
     return false;
   }
 
  private:
+  // The first position past which the exact test is not asked.
+  static constexpr int kTestedUntil = 8;
+
   // The two or three lines through cell `i`.
   static constexpr std::span<const int> lines_of(int i) {
     return std::span<const int>(kLinesOf[i].data(), kLineCount[i]);

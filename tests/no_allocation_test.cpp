@@ -1,0 +1,42 @@
+// The search allocates nothing. Its own executable, since it replaces the
+// global allocation functions to count calls.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "support/puzzle_file.hpp"
+#include "support/puzzles.hpp"
+
+namespace {
+std::atomic<long> g_allocations{0};  // NOLINT: counts for the whole process
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace sumgrid {
+namespace {
+
+TEST(Search, AllocatesNothing) {
+  auto puzzles = testing::load_puzzles(SUMGRID_HARD_PUZZLES);
+  puzzles.push_back(testing::kWorkedExample);
+  puzzles.push_back(testing::kEmptyExample);
+  for (const auto& p : puzzles) {
+    Grid grid = testing::make_grid(p.cells);
+    const long before = g_allocations.load();
+    solve_from(0, grid, p.targets);
+    EXPECT_EQ(g_allocations.load() - before, 0) << testing::puzzle_text(p);
+  }
+  // The counter sees allocations at all: loading the puzzles made some.
+  EXPECT_GT(g_allocations.load(), 0);
+}
+
+}  // namespace
+}  // namespace sumgrid
