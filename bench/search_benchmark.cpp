@@ -7,7 +7,7 @@
 //   search_benchmark [--benchmark_filter=hard] [other Google Benchmark flags]
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
       std::string label = name;
       if (puzzles.size() > 1) label += '/' + std::to_string(k + 1);
       if (!agree(mine, plain)) {
-        std::fprintf(stderr, "search_benchmark: the searches disagree on %s\n", label.c_str());
+        std::cerr << "search_benchmark: the searches disagree on " << label << '\n';
         return 1;
       }
       benchmark::RegisterBenchmark(("solver/" + label).c_str(), run<solve_product>, p, mine.work)

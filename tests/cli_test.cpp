@@ -10,7 +10,7 @@
 namespace sumgrid {
 namespace {
 
-using testing::PrintTo;
+using testing::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
 
 using testing::run_sumgrid;
 
@@ -74,6 +74,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "range -2147483648 to 2147483647\n",
                 1}),
     testing::case_name);
+
+#ifdef __linux__
+// A solution that cannot be delivered is a failure, not a success; with
+// nothing to deliver there is nothing to fail.
+TEST(Cli, ReportsAStandardOutputThatCannotBeWritten) {
+  const auto full =
+      run_sumgrid("16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9", "", "/dev/full");
+  EXPECT_EQ(full.error,
+            "sumgrid: cannot write the solution to standard output: No space left on device\n");
+  EXPECT_EQ(full.exit_status, 1);
+
+  const auto nothing =
+      run_sumgrid("4 4 4 4 4 5 4 4 4 4 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "", "/dev/full");
+  EXPECT_EQ(nothing.error, "");
+  EXPECT_EQ(nothing.exit_status, 0);
+}
+#endif
 
 }  // namespace
 }  // namespace sumgrid

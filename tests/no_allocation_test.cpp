@@ -13,13 +13,19 @@ namespace {
 std::atomic<long> g_allocations{0};  // NOLINT: counts for the whole process
 }  // namespace
 
+// GCC pairs the replaced operator new with the free() below as if they were
+// different allocators; here they are one and the same.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
   ++g_allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t /*size*/) noexcept { std::free(p); }
 
 namespace sumgrid {
 namespace {

@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
 # Builds and runs every test, installing what is missing first. This is what
-# CI runs; each step stops the run on its first failure.
+# CI runs; the first failure stops the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
 
-echo "== build with warnings as errors, run the test suite"
+echo "== GCC, warnings as errors: tests (benchmarks built, not run)"
 cmake --workflow --preset ci
+
+echo "== install, Debian package, lintian, and the packaged binary"
+tools/check-package.sh
+
+echo "== GCC under AddressSanitizer and UndefinedBehaviorSanitizer: tests"
+cmake --workflow --preset sanitize
+
+echo "== clang with the sanitizers and libFuzzer: tests, then the corpus and two minutes of fuzzing"
+cmake --workflow --preset fuzz
+findings=$(mktemp -d)
+build/fuzz/fuzz/puzzle_input_fuzzer -max_total_time="${SUMGRID_FUZZ_SECONDS:-120}" -timeout=10 \
+  -print_final_stats=1 -artifact_prefix="$findings/" "$findings" fuzz/corpus 2>"$findings/log" ||
+  { tail -n 40 "$findings/log"; echo "fuzzing found a failing input (in $findings): mend it, then add it to fuzz/corpus" >&2; exit 1; }
+grep -E '^stat::number_of_executed_units' "$findings/log"
+rm -rf "$findings"
+
+echo "== lint"
+tools/lint.sh

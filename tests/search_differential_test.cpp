@@ -13,7 +13,7 @@
 namespace sumgrid {
 namespace {
 
-using testing::PrintTo;
+using testing::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
 using testing::Puzzle;
 using testing::PuzzleSource;
 

@@ -11,7 +11,7 @@
 namespace sumgrid {
 namespace {
 
-using testing::PrintTo;
+using testing::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
 
 using testing::filled_grid;
 using testing::flags_of;

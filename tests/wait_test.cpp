@@ -21,7 +21,7 @@
 namespace sumgrid {
 namespace {
 
-using testing::PrintTo;
+using testing::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
 
 using namespace std::chrono_literals;
 
@@ -85,8 +85,8 @@ class Session {
 
   // Everything the terminal shows, up to and including `needle`; empty when it
   // does not appear within a few seconds.
-  std::string screen_until(const std::string& needle) { return read_until(master_, needle); }
-  std::string pipe_until_closed() { return read_until(output_pipe_, {}); }
+  std::string screen_until(const std::string& needle) const { return read_until(master_, needle); }
+  std::string pipe_until_closed() const { return read_until(output_pipe_, {}); }
 
   termios settings() const {
     termios now{};

@@ -4,8 +4,11 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make               # the build
-  libgtest-dev libgmock-dev    # tests
+  cmake g++ make                                # the build
+  libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
+  clang libclang-rt-14-dev                      # the clang build and its fuzzer and sanitizer runtimes
+  clang-format clang-tidy cppcheck              # lint
+  dpkg-dev lintian groff-base man-db            # the Debian package and its manual page
 )
 
 missing=()

@@ -5,7 +5,9 @@
 // 1 when the input is not a puzzle or standard output cannot be written, with
 // one line on standard error that starts with "sumgrid: ".
 // Command-line arguments are ignored.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -14,10 +16,14 @@
 
 namespace {
 
-// True when all of `text` reached standard output, flush included.
-bool deliver(const std::string& text) {
+// Writes `text` to standard output and flushes it. Returns 0 when all of it
+// arrived, else the error number of the failure.
+int deliver(const std::string& text) {
+  errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return std::fflush(stdout) == 0 && written && std::ferror(stdout) == 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (written && flushed && std::ferror(stdout) == 0) return 0;
+  return errno != 0 ? errno : EIO;
 }
 
 }  // namespace
@@ -28,12 +34,14 @@ int main() {
   std::ios_base::sync_with_stdio(false);
 
   sumgrid::RunResult result = sumgrid::solve_input(*std::cin.rdbuf());
-  if (!deliver(result.output) && result.error.empty()) {
-    result.error = "sumgrid: cannot write the solution to standard output\n";
+  if (const int failure = deliver(result.output); failure != 0 && result.error.empty()) {
+    result.error = "sumgrid: cannot write the solution to standard output: " +
+                   std::string(std::strerror(failure)) + "\n";
     result.exit_status = 1;
   }
-  std::fputs(result.error.c_str(), stderr);
-  std::fflush(stderr);
+  // Standard error is the last place to report to; its failure goes unreported.
+  static_cast<void>(std::fputs(result.error.c_str(), stderr));
+  static_cast<void>(std::fflush(stderr));
 
   sumgrid::wait_for_key();
   return result.exit_status;

@@ -138,7 +138,7 @@ std::string format_grid(const Grid& grid) {
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
       char digits[16];
-      const auto end =
+      char* const end =
           std::to_chars(std::begin(digits), std::end(digits), grid.values[cell_index(r, c)]).ptr;
       text.append(digits, end);
       text += " | ";

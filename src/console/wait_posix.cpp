@@ -30,8 +30,8 @@ extern "C" void restore_and_reraise(int signal_number) {
   // while this handler runs, so the raised one is delivered, with its default
   // action, as soon as the handler returns.
   tcsetattr(g_saved.fd, TCSANOW, &g_saved.settings);
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  static_cast<void>(std::signal(signal_number, SIG_DFL));
+  static_cast<void>(std::raise(signal_number));
 }
 
 void write_all(int fd, const char* text, std::size_t size) {
@@ -50,9 +50,9 @@ void write_all(int fd, const char* text, std::size_t size) {
 std::pair<int, bool> terminal_for_writing(int fd) {
   const int flags = fcntl(fd, F_GETFL);
   if (flags != -1 && (flags & O_ACCMODE) != O_RDONLY) return {fd, false};
-  const char* name = ttyname(fd);
-  if (name == nullptr) return {-1, false};
-  const int out = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  std::array<char, 256> name{};
+  if (ttyname_r(fd, name.data(), name.size()) != 0) return {-1, false};
+  const int out = open(name.data(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   return {out, out != -1};
 }
 

@@ -124,14 +124,9 @@ std::int64_t highest_candidate(int position, const Grid& grid, const Targets& ta
 
 namespace {
 
-// The lines through a cell, as target indices; `diagonal` is -1 off the diagonals.
-struct CellLines {
-  int row;
-  int column;
-  int diagonal;
-};
-
-constexpr CellLines lines_through(int index) {
+// The lines through a cell, as target indices: its row, its column, and its
+// diagonal, or -1 off the diagonals.
+constexpr std::array<int, 3> lines_through(int index) {
   const int r = index % 4;
   const int c = index / 4;
   const int diagonal = r == c ? kMainDiagonal : (r + c == 3 ? kAntiDiagonal : -1);
@@ -206,20 +201,17 @@ class Search {
 
   // The two or three lines through cell `i`.
   static constexpr std::span<const int> lines_of(int i) {
-    return std::span<const int>(kLinesOf[i].data(), kLineCount[i]);
+    return {kLinesOf[i].data(), kLineCount[i]};
   }
 
   static constexpr auto kLinesOf = [] {
     std::array<std::array<int, 3>, 16> table{};
-    for (int i = 0; i < 16; ++i) {
-      const CellLines l = lines_through(i);
-      table[i] = {l.row, l.column, l.diagonal};
-    }
+    for (int i = 0; i < 16; ++i) table[i] = lines_through(i);
     return table;
   }();
   static constexpr auto kLineCount = [] {
     std::array<std::size_t, 16> count{};
-    for (int i = 0; i < 16; ++i) count[i] = lines_through(i).diagonal < 0 ? 2 : 3;
+    for (int i = 0; i < 16; ++i) count[i] = lines_through(i)[2] < 0 ? 2 : 3;
     return count;
   }();
 

@@ -18,13 +18,18 @@ struct Puzzle {
   Rows cells;
 };
 
+// The place of row r, column c in Rows.
+constexpr std::size_t at(int r, int c) {
+  return (static_cast<std::size_t>(r) * 4) + static_cast<std::size_t>(c);
+}
+
 // The grid a run starts from: given cells fixed, open cells at value 1.
 inline Grid make_grid(const Rows& cells) {
   Grid grid;
   grid.values.fill(1);
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
-      const std::int32_t v = cells[static_cast<std::size_t>(r * 4 + c)];
+      const std::int32_t v = cells[at(r, c)];
       if (v != 0) {
         grid.values[cell_index(r, c)] = v;
         grid.fixed[cell_index(r, c)] = 1;
@@ -38,8 +43,7 @@ inline Grid make_grid(const Rows& cells) {
 inline Grid filled_grid(const Rows& values) {
   Grid grid;
   for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c)
-      grid.values[cell_index(r, c)] = values[static_cast<std::size_t>(r * 4 + c)];
+    for (int c = 0; c < 4; ++c) grid.values[cell_index(r, c)] = values[at(r, c)];
   }
   grid.fixed.fill(1);
   return grid;
@@ -49,8 +53,7 @@ inline Grid filled_grid(const Rows& values) {
 inline Rows values_of(const Grid& grid) {
   Rows rows{};
   for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c)
-      rows[static_cast<std::size_t>(r * 4 + c)] = grid.values[cell_index(r, c)];
+    for (int c = 0; c < 4; ++c) rows[at(r, c)] = grid.values[cell_index(r, c)];
   }
   return rows;
 }
@@ -59,8 +62,7 @@ inline Rows values_of(const Grid& grid) {
 inline Rows flags_of(const Grid& grid) {
   Rows rows{};
   for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c)
-      rows[static_cast<std::size_t>(r * 4 + c)] = grid.fixed[cell_index(r, c)];
+    for (int c = 0; c < 4; ++c) rows[at(r, c)] = grid.fixed[cell_index(r, c)];
   }
   return rows;
 }
@@ -74,16 +76,19 @@ inline Rows given_flags(const Rows& cells) {
 
 // The targets that a completely filled grid (row by row) meets.
 inline Targets targets_of(const Rows& v) {
-  const auto at = [&](int r, int c) {
-    return std::int64_t{v[static_cast<std::size_t>(r * 4 + c)]};
+  const auto value = [&](int r, int c) { return std::int64_t{v[at(r, c)]}; };
+  const auto sum = [&](auto cell_of) {
+    std::int64_t total = 0;
+    for (int k = 0; k < 4; ++k) total += cell_of(k);
+    return static_cast<std::int32_t>(total);
   };
   Targets t{};
-  for (int k = 0; k < 4; ++k) {
-    t[column_target(k)] = static_cast<std::int32_t>(at(0, k) + at(1, k) + at(2, k) + at(3, k));
-    t[row_target(k)] = static_cast<std::int32_t>(at(k, 0) + at(k, 1) + at(k, 2) + at(k, 3));
+  for (int j = 0; j < 4; ++j) {
+    t[column_target(j)] = sum([&](int k) { return value(k, j); });
+    t[row_target(j)] = sum([&](int k) { return value(j, k); });
   }
-  t[kMainDiagonal] = static_cast<std::int32_t>(at(0, 0) + at(1, 1) + at(2, 2) + at(3, 3));
-  t[kAntiDiagonal] = static_cast<std::int32_t>(at(0, 3) + at(1, 2) + at(2, 1) + at(3, 0));
+  t[kMainDiagonal] = sum([&](int k) { return value(k, k); });
+  t[kAntiDiagonal] = sum([&](int k) { return value(k, 3 - k); });
   return t;
 }
 

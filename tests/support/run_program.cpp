@@ -29,7 +29,7 @@ fs::path scratch_folder() {
   for (char& c : name) {
     if (c == '/') c = '.';
   }
-  const fs::path folder = fs::temp_directory_path() / ("sumgrid-test-" + name);
+  fs::path folder = fs::temp_directory_path() / ("sumgrid-test-" + name);
   fs::create_directories(folder);
   return folder;
 }
@@ -40,7 +40,8 @@ std::string quoted(const fs::path& path) { return '"' + path.string() + '"'; }
 
 std::string sumgrid_path() { return SUMGRID_EXE; }
 
-ProgramRun run_sumgrid(const std::string& input, const std::string& arguments) {
+ProgramRun run_sumgrid(const std::string& input, const std::string& arguments,
+                       const std::string& output_path) {
   const fs::path folder = scratch_folder();
   const fs::path in = folder / "stdin";
   const fs::path out = folder / "stdout";
@@ -48,12 +49,14 @@ ProgramRun run_sumgrid(const std::string& input, const std::string& arguments) {
   std::ofstream(in, std::ios::binary) << input;
 
   std::string command = quoted(fs::path(sumgrid_path())) + " " + arguments + " <" + quoted(in) +
-                        " >" + quoted(out) + " 2>" + quoted(err);
+                        " >" + quoted(output_path.empty() ? out : fs::path(output_path)) + " 2>" +
+                        quoted(err);
 #ifdef _WIN32
   // cmd.exe drops the outermost pair of quotes of a command that starts with one.
   command = '"' + command + '"';
 #endif
-  const int raw = std::system(command.c_str());
+  const int raw =
+      std::system(command.c_str());  // NOLINT(cert-env33-c): runs the program as a shell would
 #ifdef _WIN32
   const int status = raw;
 #else

@@ -13,8 +13,10 @@ struct ProgramRun {
   int exit_status;     // -1 when the program did not exit normally
 };
 
-// `arguments` is appended to the command line as it stands.
-ProgramRun run_sumgrid(const std::string& input, const std::string& arguments = "");
+// `arguments` is appended to the command line as it stands. Standard output
+// goes to `output_path` when one is given (`output` is then empty).
+ProgramRun run_sumgrid(const std::string& input, const std::string& arguments = "",
+                       const std::string& output_path = "");
 
 // The path of the program under test.
 std::string sumgrid_path();

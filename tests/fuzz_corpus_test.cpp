@@ -1,0 +1,27 @@
+// The fuzzer's corpus, replayed with every build of the tests: each input the
+// fuzzer kept, or that once broke the program, must pass check_input().
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/input_properties.hpp"
+
+namespace sumgrid {
+namespace {
+
+TEST(FuzzCorpus, EveryInputBehaves) {
+  int inputs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(SUMGRID_FUZZ_CORPUS)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_EQ(testing::check_input(bytes), "") << entry.path().filename().string();
+    ++inputs;
+  }
+  EXPECT_GE(inputs, 10);
+}
+
+}  // namespace
+}  // namespace sumgrid
