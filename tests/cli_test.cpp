@@ -28,11 +28,32 @@ struct CliCase {
 
 class CliTest : public ::testing::TestWithParam<CliCase> {};
 
+// The text as a text stream holds it on this platform: Windows ends each line
+// with a carriage return and a line feed.
+std::string as_written(const std::string& text) {
+#ifdef _WIN32
+  std::string crlf;
+  for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return crlf;
+#else
+  return text;
+#endif
+}
+
 TEST_P(CliTest, Run) {
   const CliCase& c = GetParam();
   const auto run = run_sumgrid(c.input, c.arguments);
-  EXPECT_EQ(run.output, c.output);
-  EXPECT_EQ(run.error, c.error);
+  const std::string expected = as_written(c.output);
+#ifdef _WIN32
+  // "pause" runs after every run, and its prompt follows the complete grid.
+  ASSERT_EQ(run.output.substr(0, expected.size()), expected);
+  const std::string prompt = run.output.substr(expected.size());
+  EXPECT_NE(prompt, "") << "pause did not run";
+  EXPECT_EQ(prompt.find('|'), std::string::npos) << prompt;
+#else
+  EXPECT_EQ(run.output, expected);
+#endif
+  EXPECT_EQ(run.error, as_written(c.error));
   EXPECT_EQ(run.exit_status, c.exit_status);
 }
 

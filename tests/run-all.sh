@@ -24,5 +24,15 @@ build/fuzz/fuzz/puzzle_input_fuzzer -max_total_time="${SUMGRID_FUZZ_SECONDS:-120
 grep -E '^stat::number_of_executed_units' "$findings/log"
 rm -rf "$findings"
 
+echo "== Windows: the 64-bit build and its tests under Wine; the 32-bit build, compiled only"
+export WINEDEBUG=-all
+export WINEPREFIX="$PWD/build/windows-x64/wine-prefix"   # the test preset uses the same one
+cmake --preset windows-x64
+cmake --build --preset windows-x64
+/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1   # once, before tests run in parallel
+ctest --preset windows-x64
+cmake --preset windows-x86
+cmake --build --preset windows-x86
+
 echo "== lint"
 tools/lint.sh

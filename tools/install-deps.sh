@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev                      # the clang build and its fuzzer and sanitizer runtimes
   clang-format clang-tidy cppcheck              # lint
   dpkg-dev lintian groff-base man-db            # the Debian package and its manual page
+  g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest wine wine64   # the Windows builds and Wine
 )
 
 missing=()

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#define popen _popen
+#define pclose _pclose
+constexpr const char* kReadBytes = "rb";  // no line-end translation: the tests look at them
+#else
 #include <sys/wait.h>
+constexpr const char* kReadBytes = "r";
 #endif
 
 namespace sumgrid::testing {
@@ -44,25 +49,33 @@ ProgramRun run_sumgrid(const std::string& input, const std::string& arguments,
                        const std::string& output_path) {
   const fs::path folder = scratch_folder();
   const fs::path in = folder / "stdin";
-  const fs::path out = folder / "stdout";
   const fs::path err = folder / "stderr";
   std::ofstream(in, std::ios::binary) << input;
 
+  // Standard output comes back through a pipe, as a person's shell would
+  // pass it on, unless it is sent to `output_path`.
   std::string command = quoted(fs::path(sumgrid_path())) + " " + arguments + " <" + quoted(in) +
-                        " >" + quoted(output_path.empty() ? out : fs::path(output_path)) + " 2>" +
-                        quoted(err);
+                        " 2>" + quoted(err);
+  if (!output_path.empty()) command += " >" + quoted(fs::path(output_path));
 #ifdef _WIN32
   // cmd.exe drops the outermost pair of quotes of a command that starts with one.
   command = '"' + command + '"';
 #endif
-  const int raw =
-      std::system(command.c_str());  // NOLINT(cert-env33-c): runs the program as a shell would
+  ProgramRun run{{}, {}, -1};
+  // NOLINTNEXTLINE(cert-env33-c): runs the program as a shell would
+  std::FILE* output = popen(command.c_str(), kReadBytes);
+  if (output == nullptr) return run;
+  std::array<char, 4096> buffer{};
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), output)) > 0;) {
+    run.output.append(buffer.data(), n);
+  }
+  const int raw = pclose(output);
 #ifdef _WIN32
-  const int status = raw;
+  run.exit_status = raw;
 #else
-  const int status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.exit_status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 #endif
-  ProgramRun run{slurp(out), slurp(err), status};
+  run.error = slurp(err);
   fs::remove_all(folder);
   return run;
 }

@@ -1,6 +1,6 @@
 // Runs the built sumgrid as a person's shell would: standard input from a
-// file, standard output and standard error into files. Uses only std::system,
-// so the same tests run wherever the program is built.
+// file, standard output through a pipe, standard error into a file. Uses only
+// the shell (popen), so the same tests run wherever the program is built.
 #pragma once
 
 #include <string>
