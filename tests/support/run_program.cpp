@@ -54,8 +54,8 @@ ProgramRun run_sumgrid(const std::string& input, const std::string& arguments,
 
   // Standard output comes back through a pipe, as a person's shell would
   // pass it on, unless it is sent to `output_path`.
-  std::string command = quoted(fs::path(sumgrid_path())) + " " + arguments + " <" + quoted(in) +
-                        " 2>" + quoted(err);
+  std::string command =
+      quoted(fs::path(sumgrid_path())) + " " + arguments + " <" + quoted(in) + " 2>" + quoted(err);
   if (!output_path.empty()) command += " >" + quoted(fs::path(output_path));
 #ifdef _WIN32
   // cmd.exe drops the outermost pair of quotes of a command that starts with one.
