@@ -30,7 +30,8 @@ int deliver(const std::string& text) {
 
 int main() {
   // Unsynchronised, std::cin reads standard input in blocks instead of one
-  // character at a time; nothing else in this program reads it.
+  // character at a time; no C stdio call reads it. (The wait reads the
+  // terminal itself, after discarding what is pending.)
   std::ios_base::sync_with_stdio(false);
 
   sumgrid::RunResult result = sumgrid::solve_input(*std::cin.rdbuf());

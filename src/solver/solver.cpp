@@ -18,11 +18,12 @@ struct Cell {
 
 constexpr Cell cell_of(int position) { return {position / 4, position % 4, cell_at(position)}; }
 
-// Sum of the four values of a line, whatever the flags say.
+// Sum over the four cells of a line of one half of the grid: the values, or
+// the flags (which counts the line's fixed cells).
 template <typename IndexOf>
-Wide line_sum(const Grid& grid, IndexOf index_of) {
+Wide line_sum(const std::array<std::int32_t, 16>& half, IndexOf index_of) {
   Wide sum = 0;
-  for (int k = 0; k < 4; ++k) sum += grid.values[index_of(k)];
+  for (int k = 0; k < 4; ++k) sum += half[index_of(k)];
   return sum;
 }
 
@@ -36,13 +37,6 @@ Wide bound_sum(const Grid& grid, IndexOf index_of, Wide open_as) {
     sum += grid.fixed[i] != 0 ? Wide{grid.values[i]} : open_as;
   }
   return sum;
-}
-
-template <typename IndexOf>
-int fixed_count(const Grid& grid, IndexOf index_of) {
-  int count = 0;
-  for (int k = 0; k < 4; ++k) count += grid.fixed[index_of(k)];
-  return count;
 }
 
 // The value a line leaves for its one open cell `skip`: the target minus the
@@ -74,7 +68,7 @@ constexpr auto anti_diagonal_cells() {
 
 int grid_is_solved(const Grid& grid, const Targets& targets) {
   const auto meets = [&](auto index_of, int target) {
-    return line_sum(grid, index_of) == Wide{targets[target]};
+    return line_sum(grid.values, index_of) == Wide{targets[target]};
   };
   for (int c = 0; c < 4; ++c) {
     if (!meets(column_cells(c), column_target(c))) return 0;
@@ -89,7 +83,7 @@ int grid_is_solved(const Grid& grid, const Targets& targets) {
 
 std::int64_t forced_value(int position, const Grid& grid, const Targets& targets) {
   const Cell cell = cell_of(position);
-  const auto rule = [&](auto index_of) { return fixed_count(grid, index_of) == 3; };
+  const auto rule = [&](auto index_of) { return line_sum(grid.fixed, index_of) == 3; };
   if (rule(row_cells(cell.row))) {
     return remainder(grid, targets[row_target(cell.row)], row_cells(cell.row), cell.index);
   }

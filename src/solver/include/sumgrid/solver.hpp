@@ -69,9 +69,15 @@ struct SearchStats {
 // As above, and adds its own work to `stats`.
 int solve_from(int position, Grid& grid, const Targets& targets, SearchStats& stats);
 
-// The three helpers below expect the cell at `position` (0..15) to be open
-// and every earlier cell to be fixed. They only read, and they work in 64-bit
-// arithmetic, so their results are exact for any 32-bit targets and values.
+// The three helpers below state, one cell at a time, the rules the search
+// walks by: a line with its other three cells fixed forces the cell, and
+// otherwise the cell's row and column bound its values. (The search applies
+// them incrementally, together with the diagonals' bounds and its completion
+// test, which only ever removes values these rules would try in vain.)
+//
+// They expect the cell at `position` (0..15) to be open and every earlier
+// cell to be fixed. They only read, and they work in 64-bit arithmetic, so
+// their results are exact for any 32-bit targets and values.
 
 // The value that the first line of the cell with its three other cells fixed
 // leaves for the cell (rows, then columns, then the cell's diagonal), or 0
