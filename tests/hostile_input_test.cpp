@@ -18,7 +18,7 @@
 #include <string>
 
 #include "support/named_cases.hpp"
-#include "support/run_program.hpp"
+#include "support/posix_child.hpp"
 
 namespace sumgrid {
 namespace {
@@ -80,20 +80,12 @@ Outcome run_fed(const std::function<void(Pipe&)>& feed) {
 
   int to_program[2];
   if (pipe(to_program) != 0) return {};
-  const std::string program = testing::sumgrid_path();
+  const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(to_program[0], 0);
-    close(to_program[0]);
-    close(to_program[1]);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
-    dup2(err, 2);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t pid = testing::start_sumgrid(to_program[0], out, err);
+  close(out);
+  close(err);
   close(to_program[0]);
   // The program may stop reading long before the feed ends: a write to the
   // closed pipe must then fail with EPIPE rather than end this test.

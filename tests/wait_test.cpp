@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,7 +15,7 @@
 #include <thread>
 
 #include "support/named_cases.hpp"
-#include "support/run_program.hpp"
+#include "support/posix_child.hpp"
 
 namespace sumgrid {
 namespace {
@@ -50,17 +49,8 @@ class Session {
     tcgetattr(slave_, &initial_);
     int pipe_fds[2] = {-1, -1};
     if (output == Output::pipe && pipe(pipe_fds) != 0) throw std::runtime_error("pipe");
-    const std::string path = testing::sumgrid_path();
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      ioctl(slave_, TIOCSCTTY, 0);
-      dup2(slave_, 0);
-      dup2(output == Output::pipe ? pipe_fds[1] : slave_, 1);
-      dup2(slave_, 2);
-      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    pid_ = testing::start_sumgrid(slave_, output == Output::pipe ? pipe_fds[1] : slave_, slave_,
+                                  /*terminal_session=*/true);
     if (output == Output::pipe) {
       close(pipe_fds[1]);
       output_pipe_ = pipe_fds[0];
@@ -95,12 +85,14 @@ class Session {
   }
   const termios& initial_settings() const { return initial_; }
 
-  bool still_running() { return waitpid(pid_, &status_, WNOHANG) == 0; }
+  bool still_running() const { return !testing::wait_for_end(pid_, 0ms).has_value(); }
 
-  // The raw wait status once the program has ended.
-  int wait_for_end() {
-    reaped_ = waitpid(pid_, &status_, 0) == pid_;
-    return status_;
+  // The raw wait status once the program has ended; nothing if it has not
+  // within a few seconds.
+  std::optional<int> wait_for_end() {
+    const auto status = testing::wait_for_end(pid_, 10s);
+    reaped_ = status.has_value();
+    return status;
   }
   pid_t pid() const { return pid_; }
 
@@ -125,7 +117,6 @@ class Session {
   int output_pipe_ = -1;
   termios initial_{};
   pid_t pid_ = -1;
-  int status_ = 0;
   bool reaped_ = false;
 };
 
@@ -143,9 +134,10 @@ TEST(Wait, PromptsAfterTheGridAndEndsOnOneKey) {
   EXPECT_NE(waiting.c_lflag & ISIG, 0U) << "the interrupt key must keep working";
 
   session.type("k");  // no Enter
-  const int status = session.wait_for_end();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const auto status = session.wait_for_end();
+  ASSERT_TRUE(status) << "still waiting";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()));
 }
 
@@ -156,9 +148,10 @@ TEST(Wait, IgnoresKeysTypedBeforeThePrompt) {
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(session.still_running());
   session.type(" ");
-  const int status = session.wait_for_end();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const auto status = session.wait_for_end();
+  ASSERT_TRUE(status) << "still waiting";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
 TEST(Wait, ShowsThePromptOnTheTerminalNotInRedirectedOutput) {
@@ -167,9 +160,10 @@ TEST(Wait, ShowsThePromptOnTheTerminalNotInRedirectedOutput) {
   ASSERT_NE(session.screen_until(kPrompt), "");
   session.type("k");
   EXPECT_EQ(session.pipe_until_closed(), kGrid);
-  const int status = session.wait_for_end();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const auto status = session.wait_for_end();
+  ASSERT_TRUE(status) << "still waiting";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
 TEST(Wait, FollowsAnInputErrorWithTheSameStatus) {
@@ -178,9 +172,10 @@ TEST(Wait, FollowsAnInputErrorWithTheSameStatus) {
   const std::string screen = session.screen_until(kPrompt);
   EXPECT_NE(screen.find("sumgrid: input number 3"), std::string::npos) << screen;
   session.type("k");
-  const int status = session.wait_for_end();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const auto status = session.wait_for_end();
+  ASSERT_TRUE(status) << "still waiting";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
 }
 
 // How a wait can be cut short: the signal the process must die of, and
@@ -202,9 +197,10 @@ TEST_P(WaitEndedBySignal, RestoresTheTerminalAndDiesOfTheSignal) {
   } else {
     kill(session.pid(), GetParam().signal_number);
   }
-  const int status = session.wait_for_end();
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), GetParam().signal_number);
+  const auto status = session.wait_for_end();
+  ASSERT_TRUE(status) << "still waiting";
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), GetParam().signal_number);
   EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()));
 }
 
@@ -221,16 +217,7 @@ TEST(Wait, NeitherWaitsNorReadsAheadWhenInputIsAPipe) {
   int from_program[2];
   ASSERT_EQ(pipe(to_program), 0);
   ASSERT_EQ(pipe(from_program), 0);
-  const std::string path = testing::sumgrid_path();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(to_program[0], 0);
-    dup2(from_program[1], 1);
-    close(to_program[1]);
-    close(from_program[0]);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t pid = testing::start_sumgrid(to_program[0], from_program[1], 2);
   close(to_program[0]);
   close(from_program[1]);
   ASSERT_EQ(write(to_program[1], kPuzzle, std::strlen(kPuzzle)),
@@ -245,22 +232,17 @@ TEST(Wait, NeitherWaitsNorReadsAheadWhenInputIsAPipe) {
     if (n <= 0) break;
     output.append(buffer, static_cast<std::size_t>(n));
   }
-  int status = 0;
-  bool ended = false;
-  for (int tries = 0; tries < 50 && !ended; ++tries) {
-    ended = waitpid(pid, &status, WNOHANG) == pid;
-    if (!ended) std::this_thread::sleep_for(100ms);
-  }
-  if (!ended) {
+  const auto status = testing::wait_for_end(pid, 5s);
+  if (!status) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
   close(to_program[1]);
   close(from_program[0]);
-  ASSERT_TRUE(ended) << "sumgrid is still waiting";
+  ASSERT_TRUE(status) << "sumgrid is still waiting";
   EXPECT_EQ(output, kGrid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#include "support/posix_child.hpp"
+
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "support/run_program.hpp"
+
+namespace sumgrid::testing {
+
+pid_t start_sumgrid(int in, int out, int err, bool terminal_session) {
+  const std::string path = sumgrid_path();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  // The child: only async-signal-safe calls from here on.
+  if (terminal_session) {
+    setsid();
+    ioctl(in, TIOCSCTTY, 0);
+  }
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(err, 2);
+  close_range(3, ~0U, 0);  // an inherited pipe end would keep EOF from coming
+  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    int status = 0;
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) return status;
+    if (ended == -1 || std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace sumgrid::testing
