@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/named_cases.hpp"
+#include "support/puzzles.hpp"
 #include "support/run_program.hpp"
 
 namespace sumgrid {
@@ -14,8 +15,7 @@ using testing::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
 
 using testing::run_sumgrid;
 
-constexpr const char* kWorkedOutput =
-    "8 | 1 | 6 | 3 | \n3 | 5 | 7 | 2 | \n4 | 9 | 2 | 6 | \n1 | 4 | 5 | 9 | \n";
+using testing::kWorkedOutput;
 
 struct CliCase {
   const char* name;
@@ -62,9 +62,7 @@ const std::string kEnded = "the input ended; a puzzle is 26 numbers (10 targets,
 INSTANTIATE_TEST_SUITE_P(
     Behaviours, CliTest,
     ::testing::Values(
-        CliCase{"targets_then_rows",
-                "16 19 20 20 24 20 18 17 21 19\n8 1 6 3\n3 0 0 0\n4 0 2 0\n1 0 0 9\n", "",
-                kWorkedOutput, "", 0},
+        CliCase{"targets_then_rows", testing::kWorkedText, "", kWorkedOutput, "", 0},
         CliCase{"one_number_per_line",
                 "16\n19\n20\n20\n24\n20\n18\n17\n21\n19\n8\n1\n6\n3\n3\n0\n0\n0\n4\n0\n2\n0\n1\n0\n"
                 "0\n9",

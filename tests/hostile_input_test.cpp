@@ -19,6 +19,7 @@
 
 #include "support/named_cases.hpp"
 #include "support/posix_child.hpp"
+#include "support/puzzles.hpp"
 
 namespace sumgrid {
 namespace {
@@ -27,8 +28,7 @@ using testing::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
 using namespace std::chrono_literals;
 
 constexpr const char* kPuzzle = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
-constexpr const char* kGrid =
-    "8 | 1 | 6 | 3 | \n3 | 5 | 7 | 2 | \n4 | 9 | 2 | 6 | \n1 | 4 | 5 | 9 | \n";
+constexpr const char* kGrid = testing::kWorkedOutput;
 
 // Writes into the program's standard input; false once the program has
 // stopped reading (it closed the pipe), which the feeders take as the end.

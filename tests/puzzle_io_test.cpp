@@ -17,10 +17,8 @@ using testing::flags_of;
 using testing::Rows;
 using testing::values_of;
 
-constexpr const char* kWorkedText =
-    "16 19 20 20 24 20 18 17 21 19\n8 1 6 3\n3 0 0 0\n4 0 2 0\n1 0 0 9\n";
-constexpr const char* kWorkedOutput =
-    "8 | 1 | 6 | 3 | \n3 | 5 | 7 | 2 | \n4 | 9 | 2 | 6 | \n1 | 4 | 5 | 9 | \n";
+using testing::kWorkedOutput;
+using testing::kWorkedText;
 
 struct Read {
   std::optional<ReadError> error;

@@ -103,6 +103,12 @@ inline std::string puzzle_text(const Puzzle& p) {
   return text + '\n';
 }
 
+// The worked example as a person types it, and what the program writes for it.
+inline constexpr const char* kWorkedText =
+    "16 19 20 20 24 20 18 17 21 19\n8 1 6 3\n3 0 0 0\n4 0 2 0\n1 0 0 9\n";
+inline constexpr const char* kWorkedOutput =
+    "8 | 1 | 6 | 3 | \n3 | 5 | 7 | 2 | \n4 | 9 | 2 | 6 | \n1 | 4 | 5 | 9 | \n";
+
 // Puzzles and results worked by hand.
 inline constexpr Targets kExampleTargets = {16, 19, 20, 20, 24, 20, 18, 17, 21, 19};
 inline constexpr Puzzle kWorkedExample = {kExampleTargets,
