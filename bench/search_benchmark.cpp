@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/puzzle_file.hpp"
-#include "support/reference_search.hpp"
+#include "testkit/plain_search.hpp"
+#include "testkit/puzzle_file.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Outcome {
   std::uint64_t work;  // nodes for the solver; calls for the plain search
 };
 
-Outcome solve_product(const Puzzle& p) {
+Outcome solve_with_solver(const Puzzle& p) {
   Outcome o{0, sumgrid::testing::make_grid(p.cells), 0};
   sumgrid::SearchStats stats;
   o.result = sumgrid::solve_from(0, o.grid, p.targets, stats);
@@ -34,9 +34,9 @@ Outcome solve_product(const Puzzle& p) {
   return o;
 }
 
-Outcome solve_reference(const Puzzle& p) {
+Outcome solve_with_plain(const Puzzle& p) {
   Outcome o{0, sumgrid::testing::make_grid(p.cells), 0};
-  o.result = sumgrid::reference::solve_from(0, o.grid, p.targets, o.work);
+  o.result = sumgrid::plain::solve_from(0, o.grid, p.targets, o.work);
   return o;
 }
 
@@ -52,11 +52,11 @@ template <Outcome (*Solve)(const Puzzle&)>
 void run(benchmark::State& state, const Puzzle& puzzle, std::uint64_t work) {
   for (auto _ : state) {
     Grid grid = sumgrid::testing::make_grid(puzzle.cells);
-    if constexpr (Solve == solve_product) {
+    if constexpr (Solve == solve_with_solver) {
       benchmark::DoNotOptimize(sumgrid::solve_from(0, grid, puzzle.targets));
     } else {
       std::uint64_t calls = 0;
-      benchmark::DoNotOptimize(sumgrid::reference::solve_from(0, grid, puzzle.targets, calls));
+      benchmark::DoNotOptimize(sumgrid::plain::solve_from(0, grid, puzzle.targets, calls));
     }
     benchmark::ClobberMemory();
   }
@@ -78,17 +78,18 @@ int main(int argc, char** argv) {
         sumgrid::testing::load_puzzles(std::string(SUMGRID_SOURCE_DIR) + "/" + file);
     for (std::size_t k = 0; k < puzzles.size(); ++k) {
       const Puzzle& p = puzzles[k];
-      const Outcome mine = solve_product(p);
-      const Outcome plain = solve_reference(p);
+      const Outcome fast = solve_with_solver(p);
+      const Outcome plain = solve_with_plain(p);
       std::string label = name;
       if (puzzles.size() > 1) label += '/' + std::to_string(k + 1);
-      if (!agree(mine, plain)) {
+      if (!agree(fast, plain)) {
         std::cerr << "search_benchmark: the searches disagree on " << label << '\n';
         return 1;
       }
-      benchmark::RegisterBenchmark(("solver/" + label).c_str(), run<solve_product>, p, mine.work)
+      benchmark::RegisterBenchmark(("solver/" + label).c_str(), run<solve_with_solver>, p,
+                                   fast.work)
           ->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark(("plain/" + label).c_str(), run<solve_reference>, p, plain.work)
+      benchmark::RegisterBenchmark(("plain/" + label).c_str(), run<solve_with_plain>, p, plain.work)
           ->Unit(benchmark::kMicrosecond);
     }
   }

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/input_properties.hpp"
+#include "testkit/input_properties.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string problem =

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "support/named_cases.hpp"
-#include "support/puzzles.hpp"
 #include "support/run_program.hpp"
+#include "testkit/puzzles.hpp"
 
 namespace sumgrid {
 namespace {

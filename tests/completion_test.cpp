@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "support/puzzles.hpp"
-#include "support/random_puzzles.hpp"
+#include "testkit/puzzles.hpp"
+#include "testkit/random_puzzles.hpp"
 
 namespace sumgrid {
 namespace {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "support/input_properties.hpp"
+#include "testkit/input_properties.hpp"
 
 namespace sumgrid {
 namespace {

@@ -16,10 +16,11 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "support/named_cases.hpp"
 #include "support/posix_child.hpp"
-#include "support/puzzles.hpp"
+#include "testkit/puzzles.hpp"
 
 namespace sumgrid {
 namespace {
@@ -98,7 +99,17 @@ Outcome run_fed(const std::function<void(Pipe&)>& feed) {
   Outcome o;
   int status = 0;
   rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  // A program that never ends is killed after a minute and fails the test
+  // by its status, instead of holding up the suite.
+  const auto deadline = start + std::chrono::minutes(1);
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &usage);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   o.took = std::chrono::steady_clock::now() - start;
   o.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   o.peak_kib = usage.ru_maxrss;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "support/puzzle_file.hpp"
-#include "support/puzzles.hpp"
+#include "testkit/puzzle_file.hpp"
+#include "testkit/puzzles.hpp"
 
 namespace {
 std::atomic<long> g_allocations{0};  // NOLINT: counts for the whole process

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/named_cases.hpp"
-#include "support/puzzles.hpp"
+#include "testkit/puzzles.hpp"
 
 namespace sumgrid {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "support/named_cases.hpp"
-#include "support/puzzle_file.hpp"
-#include "support/puzzles.hpp"
-#include "support/random_puzzles.hpp"
-#include "support/reference_search.hpp"
+#include "testkit/plain_search.hpp"
+#include "testkit/puzzle_file.hpp"
+#include "testkit/puzzles.hpp"
+#include "testkit/random_puzzles.hpp"
 
 namespace sumgrid {
 namespace {
@@ -19,17 +19,17 @@ using testing::PuzzleSource;
 
 // Solves `p` both ways; returns the plain search's result.
 int expect_same_search(const Puzzle& p) {
-  Grid plain = testing::make_grid(p.cells);
-  Grid mine = plain;
+  Grid by_plain = testing::make_grid(p.cells);
+  Grid by_solver = by_plain;
   std::uint64_t calls = 0;
-  const int expected = reference::solve_from(0, plain, p.targets, calls);
-  const int actual = solve_from(0, mine, p.targets);
+  const int expected = plain::solve_from(0, by_plain, p.targets, calls);
+  const int actual = solve_from(0, by_solver, p.targets);
   EXPECT_EQ(actual, expected) << testing::puzzle_text(p);
-  EXPECT_EQ(testing::flags_of(mine), testing::flags_of(plain)) << testing::puzzle_text(p);
+  EXPECT_EQ(testing::flags_of(by_solver), testing::flags_of(by_plain)) << testing::puzzle_text(p);
   for (int i = 0; i < 16; ++i) {
-    if (plain.fixed[i] != 0) {
-      EXPECT_EQ(mine.values[i], plain.values[i]) << "cell index " << i << "\n"
-                                                 << testing::puzzle_text(p);
+    if (by_plain.fixed[i] != 0) {
+      EXPECT_EQ(by_solver.values[i], by_plain.values[i]) << "cell index " << i << "\n"
+                                                         << testing::puzzle_text(p);
     }
   }
   return expected;

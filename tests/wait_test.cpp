@@ -16,7 +16,7 @@
 
 #include "support/named_cases.hpp"
 #include "support/posix_child.hpp"
-#include "support/puzzles.hpp"
+#include "testkit/puzzles.hpp"
 
 namespace sumgrid {
 namespace {

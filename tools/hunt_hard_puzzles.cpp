@@ -1,10 +1,10 @@
 // Hunts for puzzles on which a search works hardest, to keep the sets in
 // bench/ honest. Deterministic for a given seed.
 //
-//   hunt_hard_puzzles product [samples] [seed]
+//   hunt_hard_puzzles solver [samples] [seed]
 //       hill-climbs from `samples` random starts towards the puzzles on which
 //       the solver does the most work (nodes plus completion-test steps)
-//   hunt_hard_puzzles reference [samples] [seed] [integral]
+//   hunt_hard_puzzles plain [samples] [seed] [integral]
 //       ranks `samples` random puzzles by the plain search's calls (slow);
 //       with "integral", only targets that pass integral()
 //
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "support/puzzles.hpp"
-#include "support/random_puzzles.hpp"
-#include "support/reference_search.hpp"
+#include "testkit/plain_search.hpp"
+#include "testkit/puzzles.hpp"
+#include "testkit/random_puzzles.hpp"
 
 namespace {
 
@@ -39,10 +39,10 @@ std::uint64_t solver_work(const Puzzle& p) {
   return stats.nodes + stats.probes;
 }
 
-std::uint64_t reference_calls(const Puzzle& p) {
+std::uint64_t plain_calls(const Puzzle& p) {
   sumgrid::Grid grid = sumgrid::testing::make_grid(p.cells);
   std::uint64_t calls = 0;
-  sumgrid::reference::solve_from(0, grid, p.targets, calls);
+  sumgrid::plain::solve_from(0, grid, p.targets, calls);
   return calls;
 }
 
@@ -93,18 +93,18 @@ void print(const Puzzle& p) {
   for (const auto t : p.targets) line += std::to_string(t) + ' ';
   for (const auto v : p.cells) line += ' ' + std::to_string(v);
   std::cout << line << "  # solver work " << solver_work(p) << ", plain search calls "
-            << reference_calls(p) << '\n';
+            << plain_calls(p) << '\n';
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "product";
+  const std::string mode = argc > 1 ? argv[1] : "solver";
   const long samples = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1000;
   const auto seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1ULL;
   const bool integral_only = argc > 4 && std::string(argv[4]) == "integral";
-  if (mode != "product" && mode != "reference") {
-    std::cerr << "usage: hunt_hard_puzzles product|reference [samples] [seed] [integral]\n";
+  if (mode != "solver" && mode != "plain") {
+    std::cerr << "usage: hunt_hard_puzzles solver|plain [samples] [seed] [integral]\n";
     return 2;
   }
 
@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
   };
   for (long n = 0; n < samples; ++n) {
     Candidate c{random_puzzle(source)};
-    if (mode == "reference") {
+    if (mode == "plain") {
       while (integral_only && !integral(c.puzzle.targets)) c.puzzle = random_puzzle(source);
-      c.score = reference_calls(c.puzzle);
+      c.score = plain_calls(c.puzzle);
     } else {
       c.score = solver_work(c.puzzle);
       for (int step = 0; step < 200; ++step) {

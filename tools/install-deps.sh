@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make                                # the build
+  cmake g++ ninja-build libcli11-dev          # the build: the program needs only these
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
   clang libclang-rt-14-dev                      # the clang build and its fuzzer and sanitizer runtimes
   clang-format clang-tidy cppcheck              # lint

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/puzzles.hpp"
+#include "testkit/puzzles.hpp"
 
 namespace sumgrid::testing {
 

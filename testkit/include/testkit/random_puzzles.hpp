@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <random>
 
-#include "support/puzzles.hpp"
+#include "testkit/puzzles.hpp"
 
 namespace sumgrid::testing {
 

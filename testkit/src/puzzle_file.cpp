@@ -1,4 +1,4 @@
-#include "support/puzzle_file.hpp"
+#include "testkit/puzzle_file.hpp"
 
 #include <cctype>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "support/input_properties.hpp"
+#include "testkit/input_properties.hpp"
 
 #include <sstream>
 
