@@ -16,11 +16,15 @@ struct Span {
   bool empty() const { return lo > hi; }
 };
 
+// Pre: neither span empty (an empty one could widen into a non-empty sum).
+// Post: every integer of the result is a sum of one value from each.
 Span operator+(Span a, Span b) { return {a.lo + b.lo, a.hi + b.hi}; }
+// Shifting and mirroring keep an empty span empty.
 Span operator+(Wide n, Span s) { return {n + s.lo, n + s.hi}; }
 Span operator-(Wide n, Span s) { return {n - s.hi, n - s.lo}; }
 Span meet(Span a, Span b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
 
+// 0 or 1, negative n included.
 int parity(Wide n) { return static_cast<int>(((n % 2) + 2) % 2); }
 
 // A set of integers: a span, all of it or only the numbers of one parity.
@@ -34,6 +38,8 @@ struct Range {
 // (sum.hi - k) / 2]; taking each lower bound against each upper bound gives
 // linear bounds on k, and an even number between sum.lo - k and sum.hi - k,
 // which a sum of one value only leaves for k of that value's parity.
+// Post: exact: the k reached are all the integers of the span (only those of
+// `parity` when it is not -1); the span is empty when no k is.
 Range differences(Span x, Span y, Span sum) {
   if (x.empty() || y.empty() || sum.empty()) return {{1, 0}, -1};
   const Wide lo = std::max({x.lo - y.hi, 2 * x.lo - sum.hi, sum.lo - 2 * y.hi});
@@ -79,6 +85,7 @@ bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probe
   if (parity(middle + outside - diagonals) != 0) return false;
   const Wide n03 = (middle + outside - diagonals) / 2;
   const Wide n12 = (middle - outside + diagonals) / 2;
+  // Post: every completion has n_0 + n_3 == n03 and n_1 + n_2 == n12.
 
   // y: row 1, u: row 2 (y_c + u_c = n_c); x: row 0, b: row 3 (x_c + b_c = m_c).
   const Span n0_range = meet(cell(1, 0) + cell(2, 0), n03 - (cell(1, 3) + cell(2, 3)));
@@ -92,6 +99,8 @@ bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probe
     Span y2;
     Span x12;  // x1 + x2
   };
+  // Post: inner[0..inner_count) holds exactly the n_1 for which y1, y2, x1
+  // and x2 are not empty, in ascending order.
   std::array<Inner, 17> inner{};
   std::size_t inner_count = 0;
   for (Wide n1 = n1_range.lo; n1 <= n1_range.hi; ++n1) {
@@ -104,6 +113,10 @@ bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probe
     inner[inner_count++] = {n2, y1, y2, x1 + x2};
   }
 
+  // Every completion has one (n_0, n_1). Given it, the columns hold by
+  // construction, and rows 2 and 3 and the anti-diagonal follow from rows 0
+  // and 1 and the main diagonal, so the pair works exactly when the middle
+  // and the outer rows admit one common d.
   for (Wide n0 = n0_range.lo; n0 <= n0_range.hi; ++n0) {
     const Wide n3 = n03 - n0;
     const Wide m0 = target(column_target(0)) - n0;
@@ -113,7 +126,8 @@ bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probe
     const Span x0 = meet(cell(0, 0), m0 - cell(3, 0));
     const Span x3 = meet(cell(0, 3), m3 - cell(3, 3));
     if (y0.empty() || y3.empty() || x0.empty() || x3.empty()) continue;
-    const Span y12 = r1 - (y0 + y3);  // y1 + y2
+    // y1 + y2: every value is reached, as y0 and y3 lie on no diagonal.
+    const Span y12 = r1 - (y0 + y3);
     const Wide main_rest = target(kMainDiagonal) - m3;
 
     for (std::size_t k = 0; k < inner_count; ++k) {

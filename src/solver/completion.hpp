@@ -10,16 +10,13 @@ namespace sumgrid::detail {
 
 // Whether every open cell can take a value from 1 to 9 so that all ten lines
 // meet their targets. Fixed cells count with their values, whatever they are;
-// the values of open cells are not read. Exact, allocation-free, and at most a
-// few hundred constant-time steps (each counted in `*probes` when given).
+// the values of open cells are not read. Exact and allocation-free; it tries
+// at most 17 x 17 pairs (n_0, n_1), each in constant time, and adds one
+// to `*probes`, when given, for each pair it gets as far as the final check.
 //
-// How: write n_c for the sum of rows 1 and 2 in column c, and d for the sum
-// of their two main-diagonal cells. The diagonals and the row and column
-// targets fix n_0 + n_3 and n_1 + n_2, so (n_0, n_1, d) decides everything
-// else. For each (n_0, n_1), the middle rows and the outer rows (0 and 3) are
-// each a pair of rows whose every column sum is known; in such a pair the
-// diagonals tie one cell's value to another's, and what is left is whether d
-// can lie in two integer ranges at once, which is constant work.
+// How: the targets fix n_0 + n_3 and n_1 + n_2 (n_c: rows 1 and 2 of column c); for each
+// (n_0, n_1), rows 1-2 and rows 0/3 each confine the sum of cells (1,1) and (2,2) to a range,
+// and a completion exists exactly when the two meet. Derived in docs/completion-test.md.
 bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probes = nullptr);
 
 }  // namespace sumgrid::detail
