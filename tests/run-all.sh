@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
+# Builds use every core (the presets use Ninja); so do the test runs.
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
-echo "== GCC, warnings as errors: tests (benchmarks built, not run)"
+echo "== GCC, warnings as errors: tests (benchmarks and tools built, not run)"
 cmake --workflow --preset ci
 
 echo "== install, Debian package, lintian, and the packaged binary"
@@ -19,20 +21,15 @@ echo "== clang with the sanitizers and libFuzzer: tests, then the corpus and two
 cmake --workflow --preset fuzz
 findings=$(mktemp -d)
 build/fuzz/fuzz/puzzle_input_fuzzer -max_total_time="${SUMGRID_FUZZ_SECONDS:-120}" -timeout=10 \
-  -print_final_stats=1 -artifact_prefix="$findings/" "$findings" fuzz/corpus 2>"$findings/log" ||
+  -dict=fuzz/puzzle_input.dict -print_final_stats=1 -artifact_prefix="$findings/" \
+  "$findings" fuzz/corpus 2>"$findings/log" ||
   { tail -n 40 "$findings/log"; echo "fuzzing found a failing input (in $findings): mend it, then add it to fuzz/corpus" >&2; exit 1; }
 grep -E '^stat::number_of_executed_units' "$findings/log"
 rm -rf "$findings"
 
 echo "== Windows: the 64-bit build and its tests under Wine; the 32-bit build, compiled only"
-export WINEDEBUG=-all
-export WINEPREFIX="$PWD/build/windows-x64/wine-prefix"   # the test preset uses the same one
-cmake --preset windows-x64
-cmake --build --preset windows-x64
-/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1   # once, before tests run in parallel
-ctest --preset windows-x64
-cmake --preset windows-x86
-cmake --build --preset windows-x86
+cmake --workflow --preset windows-x64
+cmake --workflow --preset windows-x86
 
 echo "== lint"
 tools/lint.sh

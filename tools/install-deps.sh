@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build and the tests need and
 # this machine lacks. Installs nothing when all is there; needs root otherwise.
+#
+#   tools/install-deps.sh           everything tests/run-all.sh uses
+#   tools/install-deps.sh program   only what building the program needs
 set -euo pipefail
 
-packages=(
-  cmake g++ ninja-build libcli11-dev          # the build: the program needs only these
+program=(
+  cmake g++ make ninja-build                    # the build
+  libcli11-dev                                  # command-line options (header-only)
+)
+developer=(
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
   clang libclang-rt-14-dev                      # the clang build and its fuzzer and sanitizer runtimes
   clang-format clang-tidy cppcheck              # lint
   dpkg-dev lintian groff-base man-db            # the Debian package and its manual page
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest wine wine64   # the Windows builds and Wine
 )
+case "${1:-all}" in
+  program) packages=("${program[@]}") ;;
+  all) packages=("${program[@]}" "${developer[@]}") ;;
+  *) echo "usage: tools/install-deps.sh [program]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
