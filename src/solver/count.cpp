@@ -1,5 +1,4 @@
-// Counting completions by computation rather than enumeration; the method,
-// why it is exact and what it costs are set out in docs/counting.md.
+// The method, why it is exact and what it costs: docs/counting.md.
 #include <algorithm>
 #include <array>
 
@@ -76,7 +75,9 @@ std::uint64_t count_completions(const Grid& grid, const Targets& targets) {
 
   // Every cell lies in one row and one column.
   if (row[0] + row[1] + row[2] + row[3] != column[0] + column[1] + column[2] + column[3]) return 0;
-  // Twice the sum of the four centre cells.
+  // Twice the sum of the four centre cells: the diagonals hold the corners
+  // and the centres, rows 0 and 3 the corners and cycle A, columns 1 and 2
+  // the centres and cycle A.
   const Wide centres_twice =
       main_diagonal + anti_diagonal + column[1] + column[2] - row[0] - row[3];
   if (centres_twice % 2 != 0) return 0;

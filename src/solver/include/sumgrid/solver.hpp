@@ -102,10 +102,10 @@ std::int64_t highest_candidate(int position, const Grid& grid, const Targets& ta
 // count is grid_is_solved(grid, targets).
 //
 // Targets and given values may be any 32-bit integers; the arithmetic is
-// 64-bit and the count exact (it never exceeds 9^8). Reads only, allocates
-// nothing, and takes a bounded number of constant-time steps for any input
-// (a few hundred thousand at most, for the empty grid), without enumerating
-// the completions.
+// 64-bit and the count exact (it never exceeds 9^7). Reads only, allocates
+// nothing, and takes some 100 000 constant-time steps at most for any input
+// (the most for grids with the diagonals open and targets near 20), without
+// enumerating the completions.
 std::uint64_t count_completions(const Grid& grid, const Targets& targets);
 
 }  // namespace sumgrid
