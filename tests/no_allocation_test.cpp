@@ -1,4 +1,4 @@
-// The search allocates nothing. Its own executable, since it replaces the
+// The search and the count allocate nothing. Its own executable, since it replaces the
 // global allocation functions to count calls.
 #include <gtest/gtest.h>
 
@@ -41,6 +41,20 @@ TEST(Search, AllocatesNothing) {
     EXPECT_EQ(g_allocations.load() - before, 0) << testing::puzzle_text(p);
   }
   // The counter sees allocations at all: loading the puzzles made some.
+  EXPECT_GT(g_allocations.load(), 0);
+}
+
+TEST(Count, AllocatesNothing) {
+  auto puzzles = testing::load_puzzles(SUMGRID_HARD_PUZZLES);
+  puzzles.push_back(testing::kWorkedExample);
+  puzzles.push_back(testing::kEmptyExample);
+  puzzles.push_back({{20, 20, 20, 20, 20, 20, 20, 20, 20, 20}, {}});
+  for (const auto& p : puzzles) {
+    const Grid grid = testing::make_grid(p.cells);
+    const long before = g_allocations.load();
+    count_completions(grid, p.targets);
+    EXPECT_EQ(g_allocations.load() - before, 0) << testing::puzzle_text(p);
+  }
   EXPECT_GT(g_allocations.load(), 0);
 }
 
