@@ -393,7 +393,7 @@ class Search {
     const std::array<Wide, 4> derived = {centre, diagonals - centre, middle_rows - centre,
                                          inner_columns - centre};
     // Given cells count with their value, open cells with 0.
-    std::array<Wide, 16> given{};
+    std::array<Wide, 16> given;  // set in full below
     for (int p = 0; p < kEndPosition; ++p) {
       const int i = kCellAt[p];
       given[i] = Wide{grid.values[i]} * grid.fixed[i];
@@ -441,13 +441,14 @@ class Search {
   // stop, and the grid then holds the completion it was shown.
   bool run(int position) {
     gave_up_ = false;
-    return run(position, path_ != nullptr);
+    return path_ != nullptr ? walk<true>(position) : walk<false>(position);
   }
 
  private:
-  // With `resuming`, the open positions before resume_at_ start at the
-  // path's values.
-  bool run(int position, bool resuming) {
+  // run() from `position` on; while Resuming, the open positions before
+  // resume_at_ start at the path's values.
+  template <bool Resuming>
+  bool walk(int position) {
     if (stats_ != nullptr) ++stats_->nodes;
     const std::uint32_t ahead = (~fixed_ & kAllPositions) >> position;
     if (ahead == 0) return reached_end();
@@ -463,14 +464,16 @@ class Search {
     const auto& groups = kGroupsAt[p];
     Values candidates = allowed(p) & partner_allows(p, groups[0]) & partner_allows(p, groups[1]) &
                         partner_allows(p, groups[2]) & partner_allows(p, groups[3]);
-    resuming = resuming && p < resume_at_;
+    const bool resuming = Resuming && p < resume_at_;
     if (resuming) candidates &= ~Values{0} << (*path_)[p];
     while (candidates != 0) {
       const auto v = static_cast<State>(std::countr_zero(candidates));
       candidates &= candidates - 1;
       place(p, v);
       const bool on_path = resuming && static_cast<std::int32_t>(v) == (*path_)[p];
-      if ((!test || completable()) && run(p + 1, on_path)) return true;
+      if (!test || completable()) {
+        if (on_path ? walk<true>(p + 1) : walk<false>(p + 1)) return true;
+      }
       lift(p, v);
       if (gave_up_) return false;
     }
@@ -548,8 +551,8 @@ class Search {
   Grid& grid_;
   const Targets& targets_;
   SearchStats* stats_;
-  std::array<State, kSlotCount> state_{};
-  std::uint32_t fixed_ = 0;  // bit p for a fixed cell at position p
+  std::array<State, kSlotCount> state_;  // set in full by the constructor
+  std::uint32_t fixed_ = 0;              // bit p for a fixed cell at position p
   bool completable_at_once_ = true;
   bool limited_ = false;
   std::uint64_t budget_ = 0;
