@@ -1,8 +1,11 @@
 // The solver's search against the plain search, puzzle by puzzle, on named
 // sets: "worked" and "empty-grid" (examples/), "hard" (hard_puzzles.txt) and
-// "solver-hard" (solver_hard_puzzles.txt).
-// Before anything is timed, both searches solve every puzzle once and must
-// agree; the run stops if they do not.
+// "solver-hard" (solver_hard_puzzles.txt); then both over "well-posed", a
+// seeded set of puzzles with one completion each, as puzzles per second; and
+// the enumeration of every completion of the empty grid, as completions per
+// second.
+// Before anything is timed, both searches solve every puzzle once, or
+// enumerate once, and must agree; the run stops if they do not.
 //
 //   search_benchmark [--benchmark_filter=hard] [other Google Benchmark flags]
 #include <benchmark/benchmark.h>
@@ -14,6 +17,7 @@
 
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzle_file.hpp"
+#include "testkit/random_puzzles.hpp"
 
 namespace {
 
@@ -63,6 +67,89 @@ void run(benchmark::State& state, const Puzzle& puzzle, std::uint64_t work) {
   state.counters["work"] = static_cast<double>(work);
 }
 
+// Every puzzle of the set, solved once per iteration.
+template <Outcome (*Solve)(const Puzzle&)>
+void run_set(benchmark::State& state, const std::vector<Puzzle>& puzzles) {
+  for (auto _ : state) {
+    for (const Puzzle& p : puzzles) {
+      Grid grid = sumgrid::testing::make_grid(p.cells);
+      if constexpr (Solve == solve_with_solver) {
+        benchmark::DoNotOptimize(sumgrid::solve_from(0, grid, p.targets));
+      } else {
+        std::uint64_t calls = 0;
+        benchmark::DoNotOptimize(sumgrid::plain::solve_from(0, grid, p.targets, calls));
+      }
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(puzzles.size()));
+}
+
+// The well-posed set: the same puzzles on every machine.
+std::vector<Puzzle> well_posed_set() {
+  sumgrid::testing::PuzzleSource source(20261213);
+  std::vector<Puzzle> puzzles;
+  for (int n = 0; n < 300; ++n) puzzles.push_back(source.well_posed());
+  return puzzles;
+}
+
+// Keeps the completions it is shown, values row by row.
+class Recorder final : public sumgrid::CompletionVisitor {
+ public:
+  bool visit(const Grid& completed) override {
+    seen.push_back(sumgrid::testing::values_of(completed));
+    return true;
+  }
+  std::vector<sumgrid::testing::Rows> seen;
+};
+
+// Counts the completions it is shown.
+class Counter final : public sumgrid::CompletionVisitor {
+ public:
+  bool visit(const Grid& completed) override {
+    benchmark::DoNotOptimize(completed.values.data());
+    ++count;
+    return true;
+  }
+  std::uint64_t count = 0;
+};
+
+// Whether both enumerate the same completions of `p` in the same order.
+bool enumerations_agree(const Puzzle& p) {
+  Grid grid = sumgrid::testing::make_grid(p.cells);
+  Recorder by_solver;
+  sumgrid::for_each_completion(grid, p.targets, by_solver);
+  std::vector<sumgrid::testing::Rows> by_plain;
+  grid = sumgrid::testing::make_grid(p.cells);
+  sumgrid::plain::for_each_completion(grid, p.targets, [&](const Grid& completed) {
+    by_plain.push_back(sumgrid::testing::values_of(completed));
+    return true;
+  });
+  return !by_plain.empty() && by_solver.seen == by_plain;
+}
+
+void enumerate_with_solver(benchmark::State& state, const Puzzle& p) {
+  std::uint64_t completions = 0;
+  for (auto _ : state) {
+    Grid grid = sumgrid::testing::make_grid(p.cells);
+    Counter counter;
+    completions += sumgrid::for_each_completion(grid, p.targets, counter);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(completions));
+}
+
+void enumerate_with_plain(benchmark::State& state, const Puzzle& p) {
+  std::uint64_t completions = 0;
+  for (auto _ : state) {
+    Grid grid = sumgrid::testing::make_grid(p.cells);
+    completions += sumgrid::plain::for_each_completion(grid, p.targets, [](const Grid& completed) {
+      benchmark::DoNotOptimize(completed.values.data());
+      return true;
+    });
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(completions));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +180,29 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMicrosecond);
     }
   }
+
+  const auto well_posed = well_posed_set();
+  for (std::size_t k = 0; k < well_posed.size(); ++k) {
+    if (!agree(solve_with_solver(well_posed[k]), solve_with_plain(well_posed[k]))) {
+      std::cerr << "search_benchmark: the searches disagree on well-posed/" << k + 1 << '\n';
+      return 1;
+    }
+  }
+  benchmark::RegisterBenchmark("solver/well-posed", run_set<solve_with_solver>, well_posed)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("plain/well-posed", run_set<solve_with_plain>, well_posed)
+      ->Unit(benchmark::kMicrosecond);
+
+  const Puzzle& empty = sumgrid::testing::kEmptyExample;
+  if (!enumerations_agree(empty)) {
+    std::cerr << "search_benchmark: the enumerations of the empty grid disagree\n";
+    return 1;
+  }
+  benchmark::RegisterBenchmark("solver/enumerate/empty-grid", enumerate_with_solver, empty)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("plain/enumerate/empty-grid", enumerate_with_plain, empty)
+      ->Unit(benchmark::kMillisecond);
+
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -1,5 +1,5 @@
-// The search and the count allocate nothing. Its own executable, since it replaces the
-// global allocation functions to count calls.
+// The search, the count and the enumeration allocate nothing. Its own
+// executable, since it replaces the global allocation functions to count calls.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -56,6 +56,28 @@ TEST(Count, AllocatesNothing) {
     EXPECT_EQ(g_allocations.load() - before, 0) << testing::puzzle_text(p);
   }
   EXPECT_GT(g_allocations.load(), 0);
+}
+
+// Counts the completions it is shown, and nothing else.
+class Counter final : public CompletionVisitor {
+ public:
+  bool visit(const Grid& /*completed*/) override {
+    ++count;
+    return true;
+  }
+  std::uint64_t count = 0;
+};
+
+TEST(Enumeration, AllocatesNothing) {
+  for (const auto& p :
+       {testing::kWorkedExample, testing::kFourCompletions, testing::kEmptyExample}) {
+    Grid grid = testing::make_grid(p.cells);
+    Counter counter;
+    const long before = g_allocations.load();
+    for_each_completion(grid, p.targets, counter);
+    EXPECT_EQ(g_allocations.load() - before, 0) << testing::puzzle_text(p);
+    EXPECT_GT(counter.count, 0U) << testing::puzzle_text(p);
+  }
 }
 
 }  // namespace

@@ -111,8 +111,29 @@ INSTANTIATE_TEST_SUITE_P(
                      Puzzle p{{}, s.give(s.filled(), s.between(5, 10))};
                      for (auto& t : p.targets) t = s.between(4, 36);
                      return p;
-                   }}),
+                   }},
+        // One completion each, from a minimal set of givens, as in a puzzle book.
+        CorpusKind{"well_posed", 300, false, [](PuzzleSource& s) { return s.well_posed(); }}),
     testing::case_name);
+
+// The well-posed corpus is what its name says: one completion, and no given
+// cell to spare.
+TEST(WellPosedPuzzles, HaveOneCompletionAndNoGivenToSpare) {
+  PuzzleSource source(5);
+  for (int n = 0; n < 40; ++n) {
+    const Puzzle p = source.well_posed();
+    ASSERT_EQ(plain::count_completions(testing::make_grid(p.cells), p.targets), 1U)
+        << testing::puzzle_text(p);
+    for (std::size_t k = 0; k < p.cells.size(); ++k) {
+      if (p.cells[k] == 0) continue;
+      Puzzle opened = p;
+      opened.cells[k] = 0;
+      EXPECT_GT(plain::count_completions(testing::make_grid(opened.cells), opened.targets), 1U)
+          << "cell " << k << " of\n"
+          << testing::puzzle_text(p);
+    }
+  }
+}
 
 // The benchmark's sets: many millions of plain-search steps each, and the
 // solver's own hardest.

@@ -58,6 +58,22 @@ bool has_integer(Span span, int parity_a, int parity_b) {
 
 }  // namespace
 
+bool totals_agree(const Targets& targets) {
+  const auto target = [&](int line) -> Wide { return targets[line]; };
+  // Each cell is on one row and one column, so both sets of lines add up to
+  // the sum of all sixteen cells.
+  Wide columns = 0;
+  Wide rows = 0;
+  for (int k = 0; k < 4; ++k) {
+    columns += target(column_target(k));
+    rows += target(row_target(k));
+  }
+  const Wide middle = target(row_target(1)) + target(row_target(2));
+  const Wide outside = target(column_target(0)) + target(column_target(3));
+  const Wide diagonals = target(kMainDiagonal) + target(kAntiDiagonal);
+  return columns == rows && parity(middle + outside - diagonals) == 0;
+}
+
 bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probes) {
   std::array<Span, 16> domain{};  // what each cell may hold
   for (int i = 0; i < 16; ++i) {
@@ -68,21 +84,12 @@ bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probe
   const Wide r0 = target(row_target(0));
   const Wide r1 = target(row_target(1));
 
-  // Each cell is on one row and one column, so both sets of targets have the
-  // same total; and the main diagonal plus the anti-diagonal hold the
-  // corners (columns 0 and 3) and the middle of rows 1 and 2, which fixes
-  // n_0 + n_3 and n_1 + n_2 and leaves them a parity to keep.
-  Wide columns = 0;
-  Wide rows = 0;
-  for (int k = 0; k < 4; ++k) {
-    columns += target(column_target(k));
-    rows += target(row_target(k));
-  }
-  if (columns != rows) return false;
+  // The main diagonal plus the anti-diagonal hold the corners (columns 0 and
+  // 3) and the middle of rows 1 and 2, which fixes n_0 + n_3 and n_1 + n_2.
+  if (!totals_agree(targets)) return false;
   const Wide middle = r1 + target(row_target(2));
   const Wide outside = target(column_target(0)) + target(column_target(3));
   const Wide diagonals = target(kMainDiagonal) + target(kAntiDiagonal);
-  if (parity(middle + outside - diagonals) != 0) return false;
   const Wide n03 = (middle + outside - diagonals) / 2;
   const Wide n12 = (middle - outside + diagonals) / 2;
   // Post: every completion has n_0 + n_3 == n03 and n_1 + n_2 == n12.

@@ -8,6 +8,13 @@
 
 namespace sumgrid::detail {
 
+// Whether the targets pass the two checks every grid of integers passes:
+// rows and columns with the same total, and an even sum of rows 1 and 2,
+// columns 0 and 3 and both diagonals (which add up to twice the sum of the
+// middle rows' cells in columns 0 and 3). Constant time; can_complete() asks
+// it first.
+bool totals_agree(const Targets& targets);
+
 // Whether every open cell can take a value from 1 to 9 so that all ten lines
 // meet their targets. Fixed cells count with their values, whatever they are;
 // the values of open cells are not read. Exact and allocation-free; it tries

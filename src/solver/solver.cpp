@@ -1,7 +1,8 @@
 #include "sumgrid/solver.hpp"
 
 #include <algorithm>
-#include <span>
+#include <bit>
+#include <utility>
 
 #include "completion.hpp"
 
@@ -118,124 +119,488 @@ std::int64_t highest_candidate(int position, const Grid& grid, const Targets& ta
 
 namespace {
 
-// The lines through a cell, as target indices: its row, its column, and its
-// diagonal, or -1 off the diagonals.
-constexpr std::array<int, 3> lines_through(int index) {
-  const int r = index % 4;
-  const int c = index / 4;
-  const int diagonal = r == c ? kMainDiagonal : (r + c == 3 ? kAntiDiagonal : -1);
-  return {row_target(r), column_target(c), diagonal};
-}
+// How solve_from finds the first completion, in up to three stages, each of
+// which skips only values that have no completion behind them and tries them
+// in the plain search's order, so that all three meet the completions the
+// plain search meets, in its order:
+//
+// 1. The opening walks like the plain search, reading each cell's rules off
+//    the grid with nothing set up beforehand. It settles the puzzles that the
+//    plain search settles in a few steps, at no more cost, and it passes for
+//    free over the trunk: the cells forced before any choice of value.
+// 2. The Search takes over where the opening stops. It sets up fourteen
+//    groups of four cells whose sums every completion fixes, and cuts values
+//    by each group and by pairs of open cells, so that a typical puzzle takes
+//    a few dozen steps where the plain search takes thousands.
+// 3. When the Search has not finished within a budget of steps, it starts
+//    again and, before it goes past a value in rows 0 and 1, makes sure with
+//    detail::can_complete() (exact, a few hundred steps at most) that a
+//    completion is still possible. So it never backs out of rows 0 and 1,
+//    which bounds any puzzle to microseconds.
 
-// The search over one grid, walking the positions in order like the plain
-// search, with two cuts that never lose a completion in 1..9:
-//
-// - At an open cell it tries only the values, in ascending order, that leave
-//   every line through the cell completable: [residual - 9 (open - 1),
-//   residual - (open - 1)], where `residual` is what the line's open cells
-//   still have to make up. With one open cell left in a line this is that
-//   line's forced value, so forced values need no step of their own.
-// - Before going deeper from a cell of rows 0 and 1 it asks
-//   detail::can_complete(), which is exact, so it never has to back out of
-//   those rows. Rows 2 and 3 go without: once rows 0 and 1 are fixed, each
-//   cell of row 3 is forced by its column and each row-2 cell's range is
-//   short, so the line ranges alone leave a few thousand steps at most, less
-//   than the test would cost on the easy puzzles where it is never needed.
-//
-// The values it skips are exactly those with no completion behind them, so
-// the completion it finds is the first in search order, as with the plain
-// search.
-class Search {
+// cell_at() as a table.
+constexpr auto kCellAt = [] {
+  std::array<int, kEndPosition> cell{};
+  for (int p = 0; p < kEndPosition; ++p) cell[p] = cell_at(p);
+  return cell;
+}();
+
+// ---------------------------------------------------------------- the opening
+
+// The plain search's walk, with the cell's diagonal taken into account too.
+// Each step costs about what a step of the plain search costs, and there are
+// no more steps than the plain search takes.
+class Opening {
  public:
-  Search(Grid& grid, const Targets& targets, SearchStats* stats)
-      : grid_(grid), targets_(targets), stats_(stats) {
-    std::copy(targets.begin(), targets.end(), residual_.begin());
-    for (int i = 0; i < 16; ++i) {
-      for (const int line : lines_of(i)) {
-        if (grid.fixed[i] != 0) {
-          residual_[line] -= grid.values[i];
+  enum class Outcome { kCompleted, kNoCompletion, kHandedOn };
+
+  // A walk that makes a choice of value only in its first `budget` steps.
+  Opening(Grid& grid, const Targets& targets, std::uint64_t budget, SearchStats* stats)
+      : grid_(grid), targets_(targets), stats_(stats), budget_(budget) {}
+
+  // Pre and post as solve_from, except after kHandedOn: then the trunk's
+  // cells are still fixed (no choice led to them, so every completion holds
+  // them), the others are open again, and resume_at() and path() tell how far
+  // the walk got.
+  Outcome run(int position) {
+    while (position < kEndPosition && grid_.fixed[kCellAt[position]] != 0) ++position;
+    if (stats_ != nullptr) ++stats_->nodes;
+    if (position == kEndPosition) {
+      return grid_is_solved(grid_, targets_) != 0 ? Outcome::kCompleted : Outcome::kNoCompletion;
+    }
+    const int i = kCellAt[position];
+    const auto [lo, hi] = values_at(position);
+    const bool on_trunk = first_choice_ == kEndPosition;
+    if (budget_ == 0 && !(on_trunk && lo >= hi)) {
+      resume_at_ = position;
+      return Outcome::kHandedOn;
+    }
+    if (on_trunk && lo < hi) first_choice_ = position;
+    if (budget_ > 0) --budget_;
+    for (Wide v = lo; v <= hi; ++v) {
+      grid_.values[i] = static_cast<std::int32_t>(v);
+      grid_.fixed[i] = 1;
+      const Outcome below = run(position + 1);
+      if (below == Outcome::kCompleted) return below;
+      if (below == Outcome::kHandedOn) {
+        if (position < first_choice_) {
+          trunk_ |= std::uint32_t{1} << position;
         } else {
-          ++open_[line];
+          grid_.fixed[i] = 0;
+          path_[position] = static_cast<std::int32_t>(v);
+        }
+        return below;
+      }
+      grid_.fixed[i] = 0;
+    }
+    return Outcome::kNoCompletion;
+  }
+
+  // After kHandedOn: the positions of the trunk's cells, as a set (bit p).
+  std::uint32_t trunk() const { return trunk_; }
+  // After kHandedOn: the first position the walk did not enter.
+  int resume_at() const { return resume_at_; }
+  // After kHandedOn: the value the walk was trying at each open position
+  // past the trunk and before resume_at(); the smaller ones have no
+  // completion behind them.
+  const std::array<std::int32_t, 16>& path() const { return path_; }
+
+ private:
+  // The sum of the fixed cells of a line, and its number of open cells.
+  struct Tally {
+    Wide sum = 0;
+    int open = 0;
+  };
+  template <typename IndexOf>
+  Tally tally(IndexOf index_of) const {
+    const std::array<int, 4> cells = {index_of(0), index_of(1), index_of(2), index_of(3)};
+    const auto& v = grid_.values;
+    const auto& f = grid_.fixed;
+    return {(Wide{v[cells[0]]} * f[cells[0]]) + (Wide{v[cells[1]]} * f[cells[1]]) +
+                (Wide{v[cells[2]]} * f[cells[2]]) + (Wide{v[cells[3]]} * f[cells[3]]),
+            4 - f[cells[0]] - f[cells[1]] - f[cells[2]] - f[cells[3]]};
+  }
+
+  struct Span {
+    Wide lo;
+    Wide hi;
+  };
+
+  // The values lo..hi to try at the open cell at `position` (none when lo >
+  // hi): the value its row forces, else the one its column forces, as the
+  // plain search has it; otherwise the candidate range of its row and column,
+  // as the plain search has it, cut to what its diagonal allows (which is at
+  // most the value the diagonal forces).
+  Span values_at(int position) const {
+    const int r = position / 4;
+    const int c = position % 4;
+    const Tally row = tally(row_cells(r));
+    const Wide row_rest = targets_[row_target(r)] - row.sum;
+    if (row.open == 1) return within_digits({row_rest, row_rest});
+    const Tally column = tally(column_cells(c));
+    const Wide column_rest = targets_[column_target(c)] - column.sum;
+    if (column.open == 1) return within_digits({column_rest, column_rest});
+    Span span = meet(allowed_by(row_rest, row.open), allowed_by(column_rest, column.open));
+    if (r == c || r + c == 3) {
+      const Tally diagonal = r == c ? tally(main_diagonal_cells()) : tally(anti_diagonal_cells());
+      const Wide diagonal_rest = targets_[r == c ? kMainDiagonal : kAntiDiagonal] - diagonal.sum;
+      span = meet(span, allowed_by(diagonal_rest, diagonal.open));
+    }
+    return within_digits(span);
+  }
+
+  // The values that leave the line's `open` - 1 other open cells a sum they
+  // can make of `rest`.
+  static Span allowed_by(Wide rest, int open) {
+    return {rest - (9 * Wide{open - 1}), rest - (open - 1)};
+  }
+  static Span meet(Span a, Span b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
+  static Span within_digits(Span s) { return meet(s, {1, 9}); }
+
+  Grid& grid_;
+  const Targets& targets_;
+  SearchStats* stats_;
+  std::uint64_t budget_;
+  int first_choice_ = kEndPosition;  // where the trunk ends
+  std::uint32_t trunk_ = 0;
+  int resume_at_ = kEndPosition;
+  std::array<std::int32_t, 16> path_{};
+};
+
+// ----------------------------------------------------------------- the groups
+
+// The Search tracks fourteen groups of four cells whose sums every completion
+// fixes: the ten lines, and four that the lines imply. The two diagonals
+// together hold the corners and the centre (rows 1 and 2, columns 1 and 2);
+// rows 1 and 2 hold the centre and the sides (rows 1 and 2, columns 0 and 3);
+// so, with M = rows 1 + 2, O = columns 0 + 3 and D = both diagonals, the
+// centre adds up to (M - O + D) / 2, the corners to D minus that, the sides
+// to M minus that and the ends (rows 0 and 3, columns 1 and 2) to columns
+// 1 + 2 minus that. These four tie the diagonals to the rows and columns long
+// before a diagonal has a single open cell left. (M - O + D is even whenever
+// detail::totals_agree() holds.)
+constexpr int kCentre = 10;
+constexpr int kCorners = 11;
+constexpr int kSides = 12;
+constexpr int kEnds = 13;
+constexpr int kGroupCount = 14;
+
+// Each cell off the diagonals has a spare slot of its own after the groups,
+// which allows any value, so that every cell has four groups.
+constexpr int kSlotCount = kGroupCount + 8;
+
+// The groups of the cell at each position: its row, its column, its derived
+// group, and its diagonal or spare slot.
+constexpr auto kGroupsAt = [] {
+  std::array<std::array<int, 4>, kEndPosition> groups{};
+  int spare = kGroupCount;
+  for (int p = 0; p < kEndPosition; ++p) {
+    const int r = p / 4;
+    const int c = p % 4;
+    const bool middle_row = r == 1 || r == 2;
+    const bool middle_column = c == 1 || c == 2;
+    const int derived =
+        middle_row ? (middle_column ? kCentre : kSides) : (middle_column ? kEnds : kCorners);
+    const int diagonal = r == c ? kMainDiagonal : (r + c == 3 ? kAntiDiagonal : spare++);
+    groups[p] = {row_target(r), column_target(c), derived, diagonal};
+  }
+  return groups;
+}();
+
+// The cells of each group, and the positions of its cells as a set (bit p).
+constexpr auto kCellsOf = [] {
+  std::array<std::array<int, 4>, kGroupCount> cells{};
+  std::array<std::size_t, kGroupCount> filled{};
+  for (int p = 0; p < kEndPosition; ++p) {
+    for (const int group : kGroupsAt[p]) {
+      if (group < kGroupCount) cells[group][filled[group]++] = cell_at(p);
+    }
+  }
+  return cells;
+}();
+constexpr auto kPositionsIn = [] {
+  std::array<std::uint32_t, kGroupCount> positions{};
+  for (int p = 0; p < kEndPosition; ++p) {
+    for (const int group : kGroupsAt[p]) {
+      if (group < kGroupCount) positions[group] |= std::uint32_t{1} << p;
+    }
+  }
+  return positions;
+}();
+constexpr std::uint32_t kAllPositions = 0xFFFF;
+
+// A group's state in one number: open * kOpen + residual, where `residual` is
+// what its open cells still have to make up. The Search keeps every residual
+// in open..9 * open, so a state stays below 5 * kOpen.
+using State = std::uint32_t;
+constexpr State kOpen = 64;
+constexpr State kStates = 5 * kOpen;
+constexpr State open_in(State state) { return state / kOpen; }
+constexpr State residual_in(State state) { return state % kOpen; }
+// A spare slot's state: one open cell of four with at most 9 each to make up
+// 20 can take any of 1..9, and still can once another of them has been placed.
+constexpr State kSpareState = (4 * kOpen) + 20;
+
+// Values as sets: bit v for value v, 1..9.
+using Values = std::uint32_t;
+
+// The values a cell may take in a group of each state: those that leave its
+// other open cells a residual they can make, (open - 1)..9 (open - 1).
+constexpr auto kAllowed = [] {
+  std::array<Values, kStates> allowed{};
+  for (State open = 1; open <= 4; ++open) {
+    for (State residual = 0; residual < kOpen; ++residual) {
+      for (State v = 1; v <= 9; ++v) {
+        if (residual >= v + open - 1 && residual <= v + (9 * (open - 1))) {
+          allowed[(open * kOpen) + residual] |= Values{1} << v;
         }
       }
     }
   }
+  return allowed;
+}();
 
+// Each set with bit v moved to bit 20 - v, so that shifting it right by
+// 20 - s gives the set of the values s - v.
+constexpr auto kMirrored = [] {
+  std::array<std::uint32_t, 1024> mirrored{};
+  for (std::size_t set = 0; set < mirrored.size(); ++set) {
+    for (int v = 1; v <= 9; ++v) {
+      if ((set >> v & 1) != 0) mirrored[set] |= std::uint32_t{1} << (20 - v);
+    }
+  }
+  return mirrored;
+}();
+
+// ----------------------------------------------------------------- the Search
+
+// The walk over the open cells in position order, with each cell's values
+// tried in ascending order: only those that all four of its groups allow
+// and, where it shares a group with just one other open cell, that leave
+// that cell a value its own groups allow. A value the plain search would not
+// try is never among them (a forced value is the only one the forcing line
+// allows), so the Search enters no more cells than the plain search.
+class Search {
+ public:
+  // Pre: as solve_from, and detail::totals_agree(targets).
+  Search(Grid& grid, const Targets& targets, SearchStats* stats)
+      : grid_(grid), targets_(targets), stats_(stats) {
+    const Wide diagonals = Wide{targets[kMainDiagonal]} + targets[kAntiDiagonal];
+    const Wide middle_rows = Wide{targets[row_target(1)]} + targets[row_target(2)];
+    const Wide outer_columns = Wide{targets[column_target(0)]} + targets[column_target(3)];
+    const Wide inner_columns = Wide{targets[column_target(1)]} + targets[column_target(2)];
+    const Wide centre = (middle_rows - outer_columns + diagonals) / 2;
+    const std::array<Wide, 4> derived = {centre, diagonals - centre, middle_rows - centre,
+                                         inner_columns - centre};
+    // Given cells count with their value, open cells with 0.
+    std::array<Wide, 16> given;  // set in full below
+    for (int p = 0; p < kEndPosition; ++p) {
+      const int i = kCellAt[p];
+      given[i] = Wide{grid.values[i]} * grid.fixed[i];
+      fixed_ |= static_cast<std::uint32_t>(grid.fixed[i]) << p;
+    }
+    count_groups(derived, given, std::make_index_sequence<kGroupCount>());
+    std::fill(state_.begin() + kGroupCount, state_.end(), kSpareState);
+  }
+
+  // False when a group tells at once that there is no completion; run() must
+  // not be called then.
+  bool completable_at_once() const { return completable_at_once_; }
+
+  // The exact test, on the grid as it stands.
   bool completable() const {
     return detail::can_complete(grid_, targets_, stats_ != nullptr ? &stats_->probes : nullptr);
   }
 
-  // Pre and post as solve_from.
-  bool run(int position) {
-    if (stats_ != nullptr) ++stats_->nodes;
-    if (position == kEndPosition) {
-      return std::all_of(residual_.begin(), residual_.end(), [](Wide r) { return r == 0; });
-    }
-    const int i = cell_at(position);
-    if (grid_.fixed[i] != 0) return run(position + 1);
+  // Makes run() give up once it has entered `cells` open cells, and ask
+  // nothing of the exact test.
+  void limit_to(std::uint64_t cells) {
+    budget_ = cells;
+    limited_ = true;
+  }
+  // Makes run() check each value it places in rows 0 and 1 with the exact
+  // test, with no limit.
+  void test_rows_0_and_1() { limited_ = false; }
+  // Whether the last run() gave up.
+  bool gave_up() const { return gave_up_; }
 
-    Wide lo = 1;
-    Wide hi = 9;
-    for (const int line : lines_of(i)) {
-      const Wide others = open_[line] - 1;
-      lo = std::max(lo, residual_[line] - 9 * others);
-      hi = std::min(hi, residual_[line] - others);
+  // Makes run() pass over, at each open position before `resume_at`, the
+  // values below path[position]: those an Opening has been through.
+  void resume(int resume_at, const std::array<std::int32_t, 16>& path) {
+    resume_at_ = resume_at;
+    path_ = &path;
+  }
+
+  // Makes the search hand every completion to `visitor` and go on until it
+  // says stop, instead of ending at the first.
+  void enumerate_into(CompletionVisitor& visitor) { visitor_ = &visitor; }
+  std::uint64_t visited() const { return visited_; }
+
+  // Fills the open cells from `position` on. Pre: the earlier ones are fixed.
+  // Post as solve_from; with a visitor, true means that the visitor asked to
+  // stop, and the grid then holds the completion it was shown.
+  bool run(int position) {
+    gave_up_ = false;
+    return path_ != nullptr ? walk<true>(position) : walk<false>(position);
+  }
+
+ private:
+  // run() from `position` on; while Resuming, the open positions before
+  // resume_at_ start at the path's values.
+  template <bool Resuming>
+  bool walk(int position) {
+    if (stats_ != nullptr) ++stats_->nodes;
+    const std::uint32_t ahead = (~fixed_ & kAllPositions) >> position;
+    if (ahead == 0) return reached_end();
+    const int p = position + std::countr_zero(ahead);
+    if (limited_) {
+      if (budget_ == 0) {
+        gave_up_ = true;
+        return false;
+      }
+      --budget_;
     }
-    for (Wide v = lo; v <= hi; ++v) {
-      place(i, v);
-      if ((position >= kTestedUntil || completable()) && run(position + 1)) return true;
-      lift(i);
+    const bool test = !limited_ && p < 8;
+    const auto& groups = kGroupsAt[p];
+    Values candidates = allowed(p) & partner_allows(p, groups[0]) & partner_allows(p, groups[1]) &
+                        partner_allows(p, groups[2]) & partner_allows(p, groups[3]);
+    const bool resuming = Resuming && p < resume_at_;
+    if (resuming) candidates &= ~Values{0} << (*path_)[p];
+    while (candidates != 0) {
+      const auto v = static_cast<State>(std::countr_zero(candidates));
+      candidates &= candidates - 1;
+      place(p, v);
+      const bool on_path = resuming && static_cast<std::int32_t>(v) == (*path_)[p];
+      if (!test || completable()) {
+        if (on_path ? walk<true>(p + 1) : walk<false>(p + 1)) return true;
+      }
+      lift(p, v);
+      if (gave_up_) return false;
     }
     return false;
   }
 
- private:
-  // The first position past which the exact test is not asked.
-  static constexpr int kTestedUntil = 8;
-
-  // The two or three lines through cell `i`.
-  static constexpr std::span<const int> lines_of(int i) {
-    return {kLinesOf[i].data(), kLineCount[i]};
+  // Sets up group G from its sum and its cells. `derived` holds the sums of
+  // the groups past the ten lines, `given` the cells' values with 0 for the
+  // open ones.
+  template <std::size_t G>
+  void count_group(const std::array<Wide, 4>& derived, const std::array<Wide, 16>& given) {
+    constexpr auto c = kCellsOf[G];
+    Wide residual = 0;
+    if constexpr (G < 10) {
+      residual = targets_[G];
+    } else {
+      residual = derived[G - 10];
+    }
+    residual -= given[c[0]] + given[c[1]] + given[c[2]] + given[c[3]];
+    const auto& fixed = grid_.fixed;
+    const Wide open = 4 - fixed[c[0]] - fixed[c[1]] - fixed[c[2]] - fixed[c[3]];
+    // Values 1..9 in `open` cells add up to open..9 * open. (The state, which
+    // keeps only the residual's low bits, is never read when they cannot.)
+    completable_at_once_ &= residual >= open && residual <= 9 * open;
+    state_[G] = static_cast<State>((open * kOpen) + (residual & Wide{kOpen - 1}));
+  }
+  template <std::size_t... G>
+  void count_groups(const std::array<Wide, 4>& derived, const std::array<Wide, 16>& given,
+                    std::index_sequence<G...> /*groups*/) {
+    (count_group<G>(derived, given), ...);
   }
 
-  static constexpr auto kLinesOf = [] {
-    std::array<std::array<int, 3>, 16> table{};
-    for (int i = 0; i < 16; ++i) table[i] = lines_through(i);
-    return table;
-  }();
-  static constexpr auto kLineCount = [] {
-    std::array<std::size_t, 16> count{};
-    for (int i = 0; i < 16; ++i) count[i] = lines_through(i)[2] < 0 ? 2 : 3;
-    return count;
-  }();
+  // The values the open cell at position `p` may take for its four groups.
+  Values allowed(int p) const {
+    const auto& groups = kGroupsAt[p];
+    return kAllowed[state_[groups[0]]] & kAllowed[state_[groups[1]]] & kAllowed[state_[groups[2]]] &
+           kAllowed[state_[groups[3]]];
+  }
 
-  void place(int i, Wide v) {
+  // The values the open cell at position `p` may take for the one other open
+  // cell of `group` to keep a value its own groups allow; any value when the
+  // group has more open cells than the two.
+  Values partner_allows(int p, int group) const {
+    const State state = state_[group];
+    if (open_in(state) != 2) return ~Values{0};
+    const std::uint32_t other = kPositionsIn[group] & ~fixed_ & ~(std::uint32_t{1} << p);
+    return kMirrored[allowed(std::countr_zero(other))] >> (20 - residual_in(state));
+  }
+
+  // Every cell is fixed. Each value placed was allowed by all its groups, so
+  // every group, every line among them, has met its sum.
+  bool reached_end() {
+    if (visitor_ == nullptr) return true;
+    ++visited_;
+    return !visitor_->visit(grid_);
+  }
+
+  // Pre: the cell at position `p` is open and its groups allow `v`. Post: it
+  // is fixed at `v`, and its groups count it so.
+  void place(int p, State v) {
+    const int i = kCellAt[p];
     grid_.values[i] = static_cast<std::int32_t>(v);
     grid_.fixed[i] = 1;
-    for (const int line : lines_of(i)) {
-      residual_[line] -= v;
-      --open_[line];
-    }
+    fixed_ |= std::uint32_t{1} << p;
+    for (const int group : kGroupsAt[p]) state_[group] -= kOpen + v;
   }
 
-  void lift(int i) {
-    grid_.fixed[i] = 0;
-    for (const int line : lines_of(i)) {
-      residual_[line] += grid_.values[i];
-      ++open_[line];
-    }
+  // Undoes place(p, v).
+  void lift(int p, State v) {
+    grid_.fixed[kCellAt[p]] = 0;
+    fixed_ &= ~(std::uint32_t{1} << p);
+    for (const int group : kGroupsAt[p]) state_[group] += kOpen + v;
   }
 
   Grid& grid_;
   const Targets& targets_;
   SearchStats* stats_;
-  std::array<Wide, 10> residual_{};
-  std::array<int, 10> open_{};
+  std::array<State, kSlotCount> state_;  // set in full by the constructor
+  std::uint32_t fixed_ = 0;              // bit p for a fixed cell at position p
+  bool completable_at_once_ = true;
+  bool limited_ = false;
+  std::uint64_t budget_ = 0;
+  bool gave_up_ = false;
+  int resume_at_ = 0;
+  const std::array<std::int32_t, 16>* path_ = nullptr;
+  CompletionVisitor* visitor_ = nullptr;
+  std::uint64_t visited_ = 0;
 };
 
+// ------------------------------------------------------------------ budgets
+
+// Puzzles with at most this many open cells are left to the opening for a
+// while: its steps are the cheapest, and with so few open cells the plain
+// search's walk is usually short. With more, the Search's set-up pays off
+// at once, and the opening only walks the trunk.
+constexpr int kFewOpenCells = 7;
+// The steps the opening may take on such a puzzle before it hands on.
+constexpr std::uint64_t kOpeningSteps = 16;
+// The open cells the Search may enter before it starts over with the exact
+// test. Few puzzles need more, and the plain search takes thousands of steps
+// on any of those, far more than the Search's budget and restart cost.
+constexpr std::uint64_t kUntestedSteps = 500;
+
 int search_from(int position, Grid& grid, const Targets& targets, SearchStats* stats) {
-  Search search(grid, targets, stats);
-  return search.completable() && search.run(position) ? 1 : 0;
+  int open = 0;
+  for (int p = position; p < kEndPosition; ++p) open += 1 - grid.fixed[kCellAt[p]];
+  Opening opening(grid, targets, open <= kFewOpenCells ? kOpeningSteps : 0, stats);
+  const Opening::Outcome outcome = opening.run(position);
+  if (outcome != Opening::Outcome::kHandedOn) {
+    return outcome == Opening::Outcome::kCompleted ? 1 : 0;
+  }
+  if (detail::totals_agree(targets)) {
+    Search search(grid, targets, stats);
+    if (search.completable_at_once()) {
+      search.resume(opening.resume_at(), opening.path());
+      search.limit_to(kUntestedSteps);
+      if (search.run(position)) return 1;
+      if (search.gave_up()) {
+        search.test_rows_0_and_1();
+        if (search.completable() && search.run(position)) return 1;
+      }
+    }
+  }
+  for (std::uint32_t trunk = opening.trunk(); trunk != 0; trunk &= trunk - 1) {
+    grid.fixed[kCellAt[std::countr_zero(trunk)]] = 0;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -246,6 +611,17 @@ int solve_from(int position, Grid& grid, const Targets& targets) {
 
 int solve_from(int position, Grid& grid, const Targets& targets, SearchStats& stats) {
   return search_from(position, grid, targets, &stats);
+}
+
+std::uint64_t for_each_completion(Grid& grid, const Targets& targets, CompletionVisitor& visitor) {
+  if (!detail::totals_agree(targets)) return 0;
+  const auto fixed_on_entry = grid.fixed;
+  Search search(grid, targets, nullptr);
+  search.enumerate_into(visitor);
+  search.test_rows_0_and_1();
+  if (search.completable_at_once() && search.completable()) search.run(0);
+  grid.fixed = fixed_on_entry;  // a visitor that stopped the search left it filled
+  return search.visited();
 }
 
 }  // namespace sumgrid

@@ -44,6 +44,14 @@ class PuzzleSource {
     return cells;
   }
 
+  // A puzzle with exactly one completion, like a puzzle book's: the targets
+  // of a random grid of values 1..9, and a minimal set of that grid's cells
+  // given (opening any one of them would admit a second completion; most
+  // such puzzles have 4 to 7 givens). Cells are opened in random order as
+  // long as the plain search finds the completion unique, which takes a
+  // fraction of a millisecond per puzzle.
+  Puzzle well_posed();
+
   // Moves `times` units between targets, keeping the row and column totals
   // equal half of the time.
   void nudge(Targets& t, int times) {

@@ -54,26 +54,69 @@ int grid_is_solved(const Grid& grid, const Targets& targets);
 //       they were.
 // Targets and given values may be any 32-bit integers.
 //
-// Before it goes past a cell, the search makes sure, exactly and in a few
-// hundred steps at most, that a completion is still possible; so it never
-// backs out of a cell it has passed and solves any puzzle in microseconds.
-// Nothing is allocated.
+// The walk described above is the contract, not the method: the search
+// skips only values that have no completion behind them, and tries no value
+// that walk would not try, so it meets the same completions in the same order
+// while entering fewer cells. Past a fixed budget of steps it starts over and
+// makes sure, exactly and in a few hundred steps at most, that a completion is
+// still possible before it goes past a cell of rows 0 and 1; it then never
+// backs out of those rows, so any puzzle is solved in microseconds. Nothing is
+// allocated.
 int solve_from(int position, Grid& grid, const Targets& targets);
 
 // What a search did, for tools that compare search strategies.
 struct SearchStats {
-  std::uint64_t nodes = 0;   // positions entered, the first call's included
-  std::uint64_t probes = 0;  // constant-time steps of the test that cuts dead branches
+  std::uint64_t nodes = 0;   // steps: open cells entered, and arrivals past the last cell
+  std::uint64_t probes = 0;  // constant-time steps of the exact test that cuts dead branches
 };
 
 // As above, and adds its own work to `stats`.
 int solve_from(int position, Grid& grid, const Targets& targets, SearchStats& stats);
 
-// The three helpers below state, one cell at a time, the rules the search
-// walks by: a line with its other three cells fixed forces the cell, and
-// otherwise the cell's row and column bound its values. (The search applies
-// them incrementally, together with the diagonals' bounds and its completion
-// test, which only ever removes values these rules would try in vain.)
+// ------------------------------------------------------------ Every completion
+
+// Receives completions one by one.
+class CompletionVisitor {
+ public:
+  // `completed` has every cell fixed and meets all ten targets; it is the
+  // search's own grid, valid only during the call. Returns whether to go on.
+  virtual bool visit(const Grid& completed) = 0;
+
+ protected:
+  CompletionVisitor() = default;
+  CompletionVisitor(const CompletionVisitor&) = default;
+  CompletionVisitor& operator=(const CompletionVisitor&) = default;
+  CompletionVisitor(CompletionVisitor&&) = default;
+  CompletionVisitor& operator=(CompletionVisitor&&) = default;
+  ~CompletionVisitor() = default;  // not owned through this type
+};
+
+// Every completion of `grid`, in search order: the order in which solve_from
+// from position 0 would meet them, that is by the open cells' values read in
+// position order, smallest first. Each is handed to `visitor` as it is found;
+// the enumeration stops after the first call that returns false.
+//
+// Pre:  any grid; its fixed cells are the givens. Targets and given values may
+//       be any 32-bit integers.
+// Post: returns the number of calls of visitor.visit(); the grid is left as a
+//       failed solve_from leaves it: every cell open on entry open again, all
+//       others as they were.
+//
+// Never backs out of a value placed in rows 0 and 1 (each is checked by the
+// exact completion test), so the time between two completions is bounded by
+// the few thousand steps of the search of rows 2 and 3. Nothing is allocated;
+// memory stays constant however many completions there are.
+std::uint64_t for_each_completion(Grid& grid, const Targets& targets, CompletionVisitor& visitor);
+
+// ------------------------------------------- Rules, one cell at a time
+
+// The three helpers below state, one cell at a time, the rules of the walk
+// that solve_from describes: a line with its other three cells fixed forces
+// the cell, and otherwise the cell's row and column bound its values. The
+// search does not call them: it applies the same rules in its own way,
+// together with further cuts (the diagonals, four groups of cells that the
+// lines imply, pairs of open cells, its completion test), each of which only
+// ever removes values these rules would try in vain.
 //
 // They expect the cell at `position` (0..15) to be open and every earlier
 // cell to be fixed. They only read, and they work in 64-bit arithmetic, so
