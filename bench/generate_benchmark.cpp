@@ -1,0 +1,71 @@
+// Making puzzles: the generator with its own uniqueness test (the exact
+// count) against the same generator judged by the plain search, enumerating
+// until it meets a second completion. Both must make the same puzzles from
+// the same seed; that is checked before anything is timed.
+//
+//   generate_benchmark [Google Benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+
+#include "sumgrid/generator.hpp"
+#include "testkit/plain_search.hpp"
+
+namespace {
+
+using sumgrid::Grid;
+using sumgrid::Targets;
+
+bool plain_has_one_completion(const Grid& grid, const Targets& targets) {
+  Grid copy = grid;
+  std::uint64_t seen = 0;
+  sumgrid::plain::for_each_completion(copy, targets, [&](const Grid&) { return ++seen < 2; });
+  return seen == 1;
+}
+
+template <sumgrid::UniquenessTest Unique>
+void generate(benchmark::State& state) {
+  sumgrid::Random random(1);
+  while (state.KeepRunning()) {
+    Grid grid;
+    Targets targets{};
+    sumgrid::generate_puzzle(random, grid, targets, Unique);
+    benchmark::DoNotOptimize(grid);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+bool same_puzzles(int count) {
+  sumgrid::Random a(2026);
+  sumgrid::Random b(2026);
+  for (int n = 0; n < count; ++n) {
+    Grid ga;
+    Grid gb;
+    Targets ta{};
+    Targets tb{};
+    sumgrid::generate_puzzle(a, ga, ta, sumgrid::has_one_completion);
+    sumgrid::generate_puzzle(b, gb, tb, plain_has_one_completion);
+    if (ta != tb || ga.values != gb.values || ga.fixed != gb.fixed) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BENCHMARK(generate<sumgrid::has_one_completion>)
+    ->Name("generate/count")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(generate<plain_has_one_completion>)
+    ->Name("generate/plain")
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (!same_puzzles(200)) {
+    std::cerr << "generate_benchmark: the two judges make different puzzles\n";
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

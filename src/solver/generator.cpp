@@ -1,0 +1,82 @@
+#include "sumgrid/generator.hpp"
+
+#include <array>
+#include <utility>
+
+namespace sumgrid {
+namespace {
+
+constexpr std::uint64_t rotate_left(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+std::uint64_t splitmix64(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9e3779b97f4a7c15U);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9U;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebU;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+Random::Random(std::uint64_t seed) {
+  for (std::uint64_t& word : state_) word = splitmix64(seed);
+}
+
+std::uint64_t Random::next() {
+  const std::uint64_t result = rotate_left(state_[1] * 5, 7) * 9;
+  const std::uint64_t t = state_[1] << 17;
+  state_[2] ^= state_[0];
+  state_[3] ^= state_[1];
+  state_[1] ^= state_[2];
+  state_[0] ^= state_[3];
+  state_[2] ^= t;
+  state_[3] = rotate_left(state_[3], 45);
+  return result;
+}
+
+std::uint64_t Random::below(std::uint64_t bound) {
+  // 2^64 mod bound: the lowest draws, which would make the low remainders one
+  // more likely than the others.
+  const std::uint64_t skipped = (0 - bound) % bound;
+  while (true) {
+    const std::uint64_t draw = next();
+    if (draw >= skipped) return draw % bound;
+  }
+}
+
+bool has_one_completion(const Grid& grid, const Targets& targets) {
+  return count_completions(grid, targets) == 1;
+}
+
+void generate_puzzle(Random& random, Grid& grid, Targets& targets, UniquenessTest unique) {
+  for (std::int32_t& value : grid.values) value = 1 + static_cast<std::int32_t>(random.below(9));
+  grid.fixed.fill(1);
+  targets.fill(0);
+  for (int i = 0; i < 16; ++i) {
+    const int row = i % 4;
+    const int column = i / 4;
+    targets[row_target(row)] += grid.values[i];
+    targets[column_target(column)] += grid.values[i];
+    if (row == column) targets[kMainDiagonal] += grid.values[i];
+    if (row + column == 3) targets[kAntiDiagonal] += grid.values[i];
+  }
+
+  // Fisher-Yates over the cell indices, with the portable draw.
+  std::array<int, 16> order{};
+  for (int i = 0; i < 16; ++i) order[i] = i;
+  for (int k = 15; k > 0; --k) {
+    std::swap(order[k], order[random.below(static_cast<std::uint64_t>(k) + 1)]);
+  }
+
+  // Opening cells only ever adds completions, so a cell that could not be
+  // opened while more cells were given cannot be opened at the end either:
+  // the puzzle left is minimal.
+  for (const int i : order) {
+    grid.fixed[i] = 0;
+    if (!unique(grid, targets)) grid.fixed[i] = 1;
+  }
+  for (int i = 0; i < 16; ++i) {
+    if (grid.fixed[i] == 0) grid.values[i] = 0;
+  }
+}
+
+}  // namespace sumgrid

@@ -1,0 +1,46 @@
+// Making new puzzles: each with exactly one completion and no given cell to
+// spare, reproducible from a seed on every platform and compiler.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "sumgrid/solver.hpp"
+
+namespace sumgrid {
+
+// A pseudo-random source defined here rather than by the standard library,
+// whose distributions differ between implementations: xoshiro256**, its
+// state filled from the seed by splitmix64. The same seed gives the same
+// numbers everywhere.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed);
+
+  // The next 64 random bits.
+  std::uint64_t next();
+
+  // A number from 0 to bound - 1, each equally likely (bound >= 1): draws
+  // that would favour the low numbers are rejected and drawn again.
+  std::uint64_t below(std::uint64_t bound);
+
+ private:
+  std::array<std::uint64_t, 4> state_{};
+};
+
+// Whether a puzzle has exactly one completion. The generator asks
+// count_completions(); a benchmark may hand it another judge to compare.
+using UniquenessTest = bool (*)(const Grid& grid, const Targets& targets);
+bool has_one_completion(const Grid& grid, const Targets& targets);
+
+// Makes a puzzle from `random`: a grid of values 1..9 drawn cell by cell,
+// its ten line sums as the targets, and then, in an order drawn at random,
+// each cell opened unless that would give the puzzle a second completion.
+// On return every cell of `grid` is either given (fixed, 1..9) or open
+// (value 0), the puzzle has exactly one completion, and opening any given
+// cell would give it more than one. Allocates nothing (nor does `unique`,
+// unless the judge handed in does).
+void generate_puzzle(Random& random, Grid& grid, Targets& targets,
+                     UniquenessTest unique = has_one_completion);
+
+}  // namespace sumgrid
