@@ -1,5 +1,6 @@
-// libFuzzer target over the program's whole input path: bytes in, read,
-// solve, render, with check_input()'s properties asserted on every input.
+// libFuzzer target over the program's whole input paths: bytes in, read,
+// solve, count, render, one puzzle or a batch of lines, with check_input()'s
+// and check_batch_input()'s properties asserted on every input.
 //
 //   puzzle_input_fuzzer -max_total_time=120 new_inputs/ fuzz/corpus/
 //
@@ -14,11 +15,13 @@
 #include "testkit/input_properties.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string problem =
-      sumgrid::testing::check_input(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!problem.empty()) {
-    std::fprintf(stderr, "puzzle_input_fuzzer: %s\n", problem.c_str());
-    std::abort();
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (auto* check : {sumgrid::testing::check_input, sumgrid::testing::check_batch_input}) {
+    const std::string problem = check(bytes);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "puzzle_input_fuzzer: %s\n", problem.c_str());
+      std::abort();
+    }
   }
   return 0;
 }

@@ -2,8 +2,13 @@
 // case per behaviour a person can observe.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "command_line.hpp"
 #include "support/named_cases.hpp"
 #include "support/run_program.hpp"
 #include "testkit/puzzles.hpp"
@@ -57,6 +62,10 @@ TEST_P(CliTest, Run) {
   EXPECT_EQ(run.exit_status, c.exit_status);
 }
 
+// What --generate 3 --seed 7 writes on every platform.
+const std::string kGenerated =
+    testing::read_file(std::string(SUMGRID_TEST_DATA_DIR) + "/generate-3-seed-7.txt");
+
 const std::string kEnded = "the input ended; a puzzle is 26 numbers (10 targets, then 16 cells)\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,9 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "", kWorkedOutput, "", 0},
         CliCase{"number_syntax_and_trailing_text",
                 "+16 0019 020 20 24 20 18 17 21 19 8 +1 06 3 3 -0 00 0 4 0 2 0 1 0 0 9 tail\n", "",
-                kWorkedOutput, "", 0},
-        CliCase{"arguments_are_ignored",
-                "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9", "--help extra",
                 kWorkedOutput, "", 0},
         CliCase{"givens_outside_one_to_nine",
                 "4 25 12 31 12 15 17 20 12 23\n-5 0 12 0\n0 9 0 0\n0 0-3 0\n0 0 0 11\n", "",
@@ -94,7 +100,129 @@ INSTANTIATE_TEST_SUITE_P(
                 1}),
     testing::case_name);
 
+// ------------------------------------------------------------------ options
+
+// A run with options: exact output (CR LF on Windows), no wait and no
+// "pause" anywhere.
+struct OptionCase {
+  const char* name;
+  std::string input;
+  std::string arguments;
+  std::string output;
+  std::string error;
+  int exit_status;
+};
+
+class OptionRunTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionRunTest, Run) {
+  const OptionCase& c = GetParam();
+  const auto run = run_sumgrid(c.input, c.arguments);
+  EXPECT_EQ(run.output, as_written(c.output));
+  EXPECT_EQ(run.error, as_written(c.error));
+  EXPECT_EQ(run.exit_status, c.exit_status);
+}
+
+const std::string kWorkedLine = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionRunTest,
+    ::testing::Values(
+        OptionCase{"version", kWorkedLine, "--version", "sumgrid " SUMGRID_VERSION "\n", "", 0},
+        OptionCase{"usage_error", kWorkedLine, "--help extra", "",
+                   "sumgrid: FILE requires --batch (see 'sumgrid --help')\n", 2},
+        OptionCase{"count", testing::kWorkedText, "--count", "2\n", "", 0},
+        OptionCase{"count_of_the_empty_grid",
+                   "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "--count",
+                   "143142\n", "", 0},
+        OptionCase{"count_of_bad_input", "16 19", "--count", "",
+                   "sumgrid: input number 3 (the target of column 3): " + kEnded, 1},
+        OptionCase{"all", testing::kWorkedText, "--all",
+                   std::string(kWorkedOutput) +
+                       "\n8 | 1 | 6 | 3 | \n3 | 5 | 8 | 1 | \n4 | 8 | 2 | 7 | \n1 | 5 | 4 | 9 | \n",
+                   "", 0},
+        OptionCase{"all_stops_at_max",
+                   "16 19 20 20 24 20 18 17 21 19 8 0 0 3 3 5 7 2 4 9 2 6 1 0 0 9", "--all --max 2",
+                   "8 | 1 | 6 | 3 | \n3 | 5 | 7 | 2 | \n4 | 9 | 2 | 6 | \n1 | 4 | 5 | 9 | \n\n"
+                   "8 | 2 | 5 | 3 | \n3 | 5 | 7 | 2 | \n4 | 9 | 2 | 6 | \n1 | 3 | 6 | 9 | \n",
+                   "", 0},
+        OptionCase{"all_without_completion", "4 4 4 4 4 5 4 4 4 4 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1",
+                   "--all", "", "", 0},
+        OptionCase{"batch", "# two puzzles\n" + kWorkedLine + "\r\n\n1 2 3\n", "--batch",
+                   "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 9\nerror\n",
+                   "sumgrid: line 4: input number 4 (the target of column 4): the line ended; a "
+                   "puzzle is 26 numbers (10 targets, then 16 cells)\n",
+                   1},
+        OptionCase{"batch_counts", kWorkedLine + "\n", "--batch - --count", "2\n", "", 0},
+        OptionCase{"batch_file_that_cannot_be_opened", "", "--batch no-such-file.txt", "",
+                   "sumgrid: cannot open 'no-such-file.txt': No such file or directory\n", 1},
+        OptionCase{"generate", "", "--generate 3 --seed 7", kGenerated, "", 0}),
+    testing::case_name);
+
+TEST(Cli, HelpGoesToStandardOutput) {
+  const auto run = run_sumgrid("", "--help");
+  EXPECT_EQ(run.output, as_written(usage_text()));
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST(Cli, BatchReadsAFileNamedOnTheCommandLine) {
+  const auto run =
+      run_sumgrid("", "--batch \"" + std::string(SUMGRID_EXAMPLES_DIR) + "/puzzle-book.txt\"");
+  EXPECT_EQ(run.output, as_written("16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 9\n"
+                                   "none\n"));
+  EXPECT_EQ(run.exit_status, 0);
+}
+
+// The first grid of --all is the run without options' grid, and a listing
+// of the 143142 completions of the empty grid streams through to the end.
+TEST(Cli, ListsEveryCompletionOfTheEmptyGrid) {
+  const auto run =
+      run_sumgrid("16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "--all");
+  ASSERT_EQ(run.exit_status, 0);
+  const std::string first = as_written(
+      "1 | 1 | 7 | 9 | \n1 | 9 | 2 | 5 | \n8 | 3 | 9 | 1 | \n"
+      "6 | 6 | 2 | 5 | \n");
+  EXPECT_EQ(run.output.substr(0, first.size()), first);
+  std::size_t bars = 0;
+  for (const char c : run.output) bars += c == '|' ? 1 : 0;
+  EXPECT_EQ(bars, std::size_t{143142} * 16);
+}
+
 #ifdef __linux__
+// A reader that has gone ends the run by SIGPIPE, as with any well-behaved
+// filter: with --all and without options alike.
+TEST(Cli, AReaderThatGoesAwayEndsTheRunBySigpipe) {
+  const auto folder = std::filesystem::temp_directory_path() / "sumgrid-test-sigpipe";
+  std::filesystem::create_directories(folder);
+  const auto input = folder / "empty-grid.txt";
+  std::ofstream(input) << "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+  const auto script = folder / "pipeline.sh";
+  for (const char* arguments : {"--all", ""}) {
+    // The reader has gone before the input arrives, so the first write fails.
+    std::ofstream(script) << "{ sleep 0.5; cat \"" << input.string() << "\"; } | \""
+                          << testing::sumgrid_path() << "\" " << arguments << " | true\n"
+                          << "echo \"${PIPESTATUS[1]}\"\n";
+    // NOLINTNEXTLINE(cert-env33-c): the pipeline is the thing under test
+    std::FILE* shell = popen(("bash \"" + script.string() + "\"").c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::array<char, 64> status{};
+    const std::size_t n = std::fread(status.data(), 1, status.size(), shell);
+    pclose(shell);
+    EXPECT_EQ(std::string(status.data(), n), "141\n") << arguments;  // 128 + SIGPIPE
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Cli, OptionModesReportAStandardOutputThatCannotBeWritten) {
+  for (const char* arguments : {"--count", "--all", "--batch", "--generate 2 --seed 1"}) {
+    const auto run = run_sumgrid(kWorkedLine, arguments, "/dev/full");
+    EXPECT_EQ(run.error, "sumgrid: cannot write to standard output: No space left on device\n")
+        << arguments;
+    EXPECT_EQ(run.exit_status, 1) << arguments;
+  }
+}
+
 // A solution that cannot be delivered is a failure, not a success; with
 // nothing to deliver there is nothing to fail.
 TEST(Cli, ReportsAStandardOutputThatCannotBeWritten) {

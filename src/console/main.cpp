@@ -1,20 +1,32 @@
-// sumgrid: reads one puzzle from standard input, writes its first completion
-// to standard output, then waits for a key (see wait.hpp).
+// sumgrid: without arguments, reads one puzzle from standard input, writes
+// its first completion to standard output, then waits for a key (see
+// wait.hpp). With options (see command_line.hpp) it counts, lists, works
+// through a file of puzzles or makes new ones, and never waits.
 //
-// Exit status: 0 when the puzzle was read, whether or not it has a solution;
-// 1 when the input is not a puzzle or standard output cannot be written, with
-// one line on standard error that starts with "sumgrid: ".
-// Command-line arguments are ignored.
+// Exit status (exit_status.hpp): 0 when the input was answered, whether or
+// not it has a solution; 1 when the input is not a puzzle or standard output
+// cannot be written, with one line on standard error that starts with
+// "sumgrid: "; 2 for a command line it does not understand.
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <random>
 #include <string>
+#include <variant>
 
+#include "command_line.hpp"
+#include "exit_status.hpp"
+#include "file_input.hpp"
+#include "modes.hpp"
 #include "puzzle_io.hpp"
 #include "wait.hpp"
 
 namespace {
+
+using sumgrid::ExitStatus;
 
 // Writes `text` to standard output and flushes it. Returns 0 when all of it
 // arrived, else the error number of the failure.
@@ -26,9 +38,14 @@ int deliver(const std::string& text) {
   return errno != 0 ? errno : EIO;
 }
 
-}  // namespace
+// Standard error is the last place to report to; its failure goes unreported.
+void report(const std::string& text) {
+  static_cast<void>(std::fputs(text.c_str(), stderr));
+  static_cast<void>(std::fflush(stderr));
+}
 
-int main() {
+// The run without arguments: one puzzle, its first completion, the wait.
+int solve_and_wait() {
   // Unsynchronised, std::cin reads standard input in blocks instead of one
   // character at a time; no C stdio call reads it. (The wait reads the
   // terminal itself, after discarding what is pending.)
@@ -40,10 +57,112 @@ int main() {
                    std::string(std::strerror(failure)) + "\n";
     result.exit_status = 1;
   }
-  // Standard error is the last place to report to; its failure goes unreported.
-  static_cast<void>(std::fputs(result.error.c_str(), stderr));
-  static_cast<void>(std::fflush(stderr));
+  report(result.error);
 
   sumgrid::wait_for_key();
   return result.exit_status;
+}
+
+// Standard output for the option modes, gathered into large blocks. After
+// the first failure nothing more is written and error() says why.
+class StandardOutput final : public sumgrid::TextSink {
+ public:
+  bool write(std::string_view text) override {
+    if (error_ != 0) return false;
+    buffer_.append(text);
+    return buffer_.size() < kBlock || flush();
+  }
+
+  bool flush() {
+    if (error_ == 0 && !buffer_.empty()) error_ = deliver(buffer_);
+    buffer_.clear();
+    return error_ == 0;
+  }
+
+  int error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+  std::string buffer_;
+  int error_ = 0;
+};
+
+class StandardError final : public sumgrid::TextSink {
+ public:
+  bool write(std::string_view text) override {
+    report(std::string(text));
+    return true;
+  }
+};
+
+// A seed for a run that names none; the run prints it, so that it can be
+// repeated.
+std::uint64_t seed_from_system() {
+  std::random_device device;
+  const auto now =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return ((std::uint64_t{device()} << 32) | device()) ^ now;
+}
+
+ExitStatus run(const sumgrid::Command& command, StandardOutput& output, StandardError& errors) {
+  using Mode = sumgrid::Command::Mode;
+  switch (command.mode) {
+    case Mode::solve:
+      break;
+    case Mode::count:
+    case Mode::list: {
+      sumgrid::FileInput input(stdin);
+      return command.mode == Mode::count
+                 ? sumgrid::count_puzzle(input, output, errors)
+                 : sumgrid::list_completions(input, command.limit, output, errors);
+    }
+    case Mode::batch: {
+      const auto answer =
+          command.count ? sumgrid::BatchAnswer::count : sumgrid::BatchAnswer::first_completion;
+      if (command.file == "-") {
+        sumgrid::FileInput input(stdin);
+        return sumgrid::solve_batch(input, answer, output, errors);
+      }
+      std::FILE* file = std::fopen(command.file.c_str(), "rb");
+      if (file == nullptr) {
+        report("sumgrid: cannot open '" + command.file + "': " + std::strerror(errno) + "\n");
+        return ExitStatus::failure;
+      }
+      sumgrid::FileInput input(file);
+      const ExitStatus status = sumgrid::solve_batch(input, answer, output, errors);
+      static_cast<void>(std::fclose(file));
+      return status;
+    }
+    case Mode::generate:
+      return sumgrid::generate_puzzles(command.puzzles, command.seed.value_or(seed_from_system()),
+                                       output);
+  }
+  return ExitStatus::failure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc <= 1) return solve_and_wait();
+
+  const auto parsed = sumgrid::parse_command_line(argc, argv);
+  if (const auto* early = std::get_if<sumgrid::EarlyExit>(&parsed)) {
+    if (const int failure = deliver(early->output); failure != 0) {
+      report("sumgrid: cannot write to standard output: " + std::string(std::strerror(failure)) +
+             "\n");
+      return sumgrid::exit_code(ExitStatus::failure);
+    }
+    report(early->error);
+    return sumgrid::exit_code(early->status);
+  }
+
+  StandardOutput output;
+  StandardError errors;
+  ExitStatus status = run(std::get<sumgrid::Command>(parsed), output, errors);
+  if (!output.flush()) {
+    report("sumgrid: cannot write to standard output: " +
+           std::string(std::strerror(output.error())) + "\n");
+    status = ExitStatus::failure;
+  }
+  return sumgrid::exit_code(status);
 }

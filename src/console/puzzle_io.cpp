@@ -46,12 +46,10 @@ class Excerpt {
 
 using Token = std::variant<std::int32_t, ReadError>;
 
-// Reads one number; `ordinal` only labels an error.
-Token read_number(std::streambuf& in, int ordinal) {
+// Reads one number that starts at the next character, which is neither
+// white space nor the end of the input; `ordinal` only labels an error.
+Token read_token(std::streambuf& in, int ordinal) {
   int c = in.sgetc();
-  while (is_space(c)) c = in.snextc();
-  if (c == Traits::eof()) return ReadError{ReadError::Kind::end_of_input, ordinal, {}};
-
   Excerpt excerpt;
   const bool negative = c == '-';
   if (c == '-' || c == '+') {
@@ -84,16 +82,31 @@ Token read_number(std::streambuf& in, int ordinal) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-}  // namespace
+// Reads one number after any white space; `ordinal` only labels an error.
+Token read_number(std::streambuf& in, int ordinal) {
+  int c = in.sgetc();
+  while (is_space(c)) c = in.snextc();
+  if (c == Traits::eof()) return ReadError{ReadError::Kind::end_of_input, ordinal, {}};
+  return read_token(in, ordinal);
+}
 
-std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets& targets) {
-  std::array<std::int32_t, kInputNumbers> numbers{};
-  for (int n = 0; n < kInputNumbers; ++n) {
-    Token token = read_number(input, n + 1);
-    if (auto* error = std::get_if<ReadError>(&token)) return std::move(*error);
-    numbers[static_cast<std::size_t>(n)] = std::get<std::int32_t>(token);
+constexpr bool is_blank(int c) { return c != '\n' && is_space(c); }
+
+// Skips the rest of the line, line break included, in constant memory.
+void skip_line(std::streambuf& in) {
+  for (int c = in.sgetc(); c != Traits::eof(); c = in.snextc()) {
+    if (c == '\n') {
+      in.sbumpc();
+      return;
+    }
   }
+}
 
+using Numbers = std::array<std::int32_t, kInputNumbers>;
+
+// Stores the 26 numbers of a puzzle: the targets, and each nonzero cell
+// number as a fixed cell.
+void store(const Numbers& numbers, Grid& grid, Targets& targets) {
   for (std::size_t t = 0; t < targets.size(); ++t) targets[t] = numbers[t];
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
@@ -104,7 +117,57 @@ std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets&
       }
     }
   }
+}
+
+}  // namespace
+
+std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets& targets) {
+  Numbers numbers{};
+  for (int n = 0; n < kInputNumbers; ++n) {
+    Token token = read_number(input, n + 1);
+    if (auto* error = std::get_if<ReadError>(&token)) return std::move(*error);
+    numbers[static_cast<std::size_t>(n)] = std::get<std::int32_t>(token);
+  }
+  store(numbers, grid, targets);
   return std::nullopt;
+}
+
+LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets) {
+  int c = input.sgetc();
+  while (is_blank(c)) c = input.snextc();
+  if (c == Traits::eof()) return LineRead::end;
+  if (c == '\n' || c == '#') {
+    skip_line(input);
+    return LineRead::skipped;
+  }
+
+  Numbers numbers{};
+  std::optional<ReadError> error;
+  for (int n = 0; n < kInputNumbers && !error; ++n) {
+    c = input.sgetc();
+    while (is_blank(c)) c = input.snextc();
+    if (c == '\n' || c == Traits::eof()) {
+      error = ReadError{ReadError::Kind::end_of_line, n + 1, {}};
+      break;
+    }
+    Token token = read_token(input, n + 1);
+    if (auto* bad = std::get_if<ReadError>(&token)) {
+      error = std::move(*bad);
+    } else {
+      numbers[static_cast<std::size_t>(n)] = std::get<std::int32_t>(token);
+    }
+  }
+  if (!error) {
+    c = input.sgetc();
+    while (is_blank(c)) c = input.snextc();
+    if (c != '\n' && c != Traits::eof() && c != '#') {
+      error = ReadError{ReadError::Kind::too_many_numbers, kInputNumbers + 1, {}};
+    }
+  }
+  skip_line(input);
+  if (error) return *error;
+  store(numbers, grid, targets);
+  return LineRead::puzzle;
 }
 
 std::string describe_place(int ordinal) {
@@ -121,16 +184,41 @@ std::string describe_place(int ordinal) {
 std::string describe(const ReadError& error) {
   std::string text = "input number " + std::to_string(error.ordinal) + " (" +
                      describe_place(error.ordinal) + "): ";
+  if (error.kind == ReadError::Kind::too_many_numbers) {
+    return "more than " + std::to_string(kInputNumbers) + " numbers (10 targets, then 16 cells)";
+  }
   switch (error.kind) {
     case ReadError::Kind::not_an_integer:
       return text + "expected an integer, found " + error.found;
     case ReadError::Kind::out_of_range:
       return text + error.found + " is outside the range -2147483648 to 2147483647";
+    case ReadError::Kind::end_of_line:
+      return text + "the line ended; a puzzle is " + std::to_string(kInputNumbers) +
+             " numbers (10 targets, then 16 cells)";
     case ReadError::Kind::end_of_input:
+    case ReadError::Kind::too_many_numbers:
       break;
   }
   return text + "the input ended; a puzzle is " + std::to_string(kInputNumbers) +
          " numbers (10 targets, then 16 cells)";
+}
+
+void append_puzzle_line(std::string& text, const Grid& grid, const Targets& targets) {
+  char digits[16];
+  const auto append = [&](std::int32_t number) {
+    text.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+  };
+  for (const std::int32_t target : targets) {
+    append(target);
+    text += ' ';
+  }
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      const int i = cell_index(r, c);
+      append(grid.fixed[i] != 0 ? grid.values[i] : 0);
+      text += r == 3 && c == 3 ? '\n' : ' ';
+    }
+  }
 }
 
 std::string format_grid(const Grid& grid) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <variant>
 
 #include "sumgrid/solver.hpp"
 
@@ -16,9 +17,10 @@ namespace sumgrid {
 inline constexpr int kInputNumbers = 26;
 
 struct ReadError {
-  enum class Kind { not_an_integer, out_of_range, end_of_input };
+  enum class Kind { not_an_integer, out_of_range, end_of_input, end_of_line, too_many_numbers };
   Kind kind;
   int ordinal;        // 1..26: which number of the input could not be read
+                      // (27 for too_many_numbers)
   std::string found;  // the offending text, quoted, shortened and printable;
                       // empty for end_of_input
 };
@@ -38,12 +40,34 @@ struct ReadError {
 // most a few bytes of the offending token.
 std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets& targets);
 
+// One line of a file of puzzles, one puzzle per line.
+enum class LineRead {
+  puzzle,   // 26 numbers were read and stored
+  skipped,  // a blank line, or a comment: '#' first after any blanks
+  end,      // no line left: the input had ended
+};
+using LineOutcome = std::variant<LineRead, ReadError>;
+
+// Reads one line (up to and including its '\n', or to the end of the input)
+// holding one puzzle: the same 26 numbers as read_puzzle(), separated by
+// blanks (white space other than the line feed, so a line may end in CR LF),
+// optionally followed by a comment after '#'. A line with fewer numbers is an
+// end_of_line error, one with more a too_many_numbers error. The line is
+// consumed whatever it holds, in constant memory however long it is; on an
+// error the grid and the targets are left untouched.
+LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets);
+
+// Appends the puzzle as one line of 26 numbers separated by single spaces,
+// with its line break: the targets, then the cells row by row, each fixed
+// cell's value and 0 for an open cell. read_puzzle_line() reads it back.
+void append_puzzle_line(std::string& text, const Grid& grid, const Targets& targets);
+
 // What the `ordinal`-th input number (1..26) fills, for messages, e.g.
 // "the target of row 2" or "the cell in row 1, column 3" (counted from 1).
 std::string describe_place(int ordinal);
 
 // One line, without a trailing line break, saying which number failed, what
-// it fills and what was found there.
+// it fills and what was found there (for too_many_numbers, only that).
 std::string describe(const ReadError& error);
 
 // The four rows of the grid's values, each value followed by " | " and each

@@ -1,8 +1,10 @@
 #include "testkit/input_properties.hpp"
 
 #include <sstream>
+#include <variant>
+#include <vector>
 
-#include "completion.hpp"
+#include "modes.hpp"
 #include "puzzle_io.hpp"
 
 namespace sumgrid::testing {
@@ -57,7 +59,7 @@ std::string check_input(std::string_view bytes) {
   Targets targets{};
   if (read_puzzle(again, given, targets)) return "status 0 for input that does not read";
   if (run.output.empty()) {
-    return detail::can_complete(given, targets) ? "no output for a solvable puzzle" : "";
+    return count_completions(given, targets) != 0 ? "no output for a solvable puzzle" : "";
   }
   Grid solved;
   if (!parse_grid(run.output, solved)) return "malformed output: " + run.output;
@@ -68,6 +70,109 @@ std::string check_input(std::string_view bytes) {
     }
   }
   if (grid_is_solved(solved, targets) == 0) return "the output misses a target";
+  if (count_completions(given, targets) == 0) return "a completion the count does not know";
+  return "";
+}
+
+namespace {
+
+class Lines final : public TextSink {
+ public:
+  bool write(std::string_view text) override {
+    text_ += text;
+    return true;
+  }
+  // The text split at its line breaks; a last line without one is kept too.
+  std::vector<std::string> lines() const {
+    std::vector<std::string> result;
+    std::size_t at = 0;
+    while (at < text_.size()) {
+      const std::size_t end = text_.find('\n', at);
+      result.push_back(text_.substr(at, end == std::string::npos ? end : end - at));
+      at = end == std::string::npos ? text_.size() : end + 1;
+    }
+    return result;
+  }
+
+ private:
+  std::string text_;
+};
+
+// A batch answer line as the puzzle it fills in: 26 numbers, single spaces.
+bool parse_puzzle_line(const std::string& line, Grid& grid, Targets& targets) {
+  std::stringbuf in(line + "\n");
+  if (!std::holds_alternative<LineRead>(read_puzzle_line(in, grid, targets))) return false;
+  std::string again;
+  append_puzzle_line(again, grid, targets);
+  return again == line + "\n";
+}
+
+}  // namespace
+
+std::string check_batch_input(std::string_view bytes) {
+  std::stringbuf solve_in{std::string(bytes)};
+  std::stringbuf count_in{std::string(bytes)};
+  Lines solved;
+  Lines counted;
+  Lines solve_errors;
+  Lines count_errors;
+  const ExitStatus solve_status =
+      solve_batch(solve_in, BatchAnswer::first_completion, solved, solve_errors);
+  const ExitStatus count_status = solve_batch(count_in, BatchAnswer::count, counted, count_errors);
+  if (solve_status != count_status) return "the two batches end differently";
+  const auto answers = solved.lines();
+  const auto counts = counted.lines();
+  if (answers.size() != counts.size()) return "the two batches answer different numbers of lines";
+  const auto messages = solve_errors.lines();
+  if (messages != count_errors.lines()) return "the two batches report different errors";
+
+  // The puzzle lines, read again one by one as the batch read them.
+  std::stringbuf again{std::string(bytes)};
+  std::size_t answer = 0;
+  std::size_t message = 0;
+  for (std::uint64_t line = 1;; ++line) {
+    Grid given;
+    Targets targets{};
+    const LineOutcome outcome = read_puzzle_line(again, given, targets);
+    if (const auto* read = std::get_if<LineRead>(&outcome)) {
+      if (*read == LineRead::end) break;
+      if (*read == LineRead::skipped) continue;
+    }
+    if (answer >= answers.size()) return "a puzzle line without an answer";
+    const std::string& text = answers[answer];
+    const std::string& count = counts[answer];
+    ++answer;
+    if (std::holds_alternative<ReadError>(outcome)) {
+      if (text != "error" || count != "error") return "a bad line not answered with error";
+      const std::string prefix = "sumgrid: line " + std::to_string(line) + ": ";
+      if (message >= messages.size() || messages[message].rfind(prefix, 0) != 0) {
+        return "a bad line without its message";
+      }
+      ++message;
+      continue;
+    }
+    const std::uint64_t completions = count_completions(given, targets);
+    if (count != std::to_string(completions)) return "a count that differs: " + count;
+    if (text == "none") {
+      if (completions != 0) return "none for a puzzle with a completion";
+      continue;
+    }
+    Grid solved;
+    Targets echoed{};
+    if (!parse_puzzle_line(text, solved, echoed)) return "malformed answer line: " + text;
+    if (echoed != targets) return "the answer changed the targets";
+    for (int i = 0; i < 16; ++i) {
+      if (given.fixed[i] != 0 && solved.values[i] != given.values[i]) return "a given cell changed";
+      if (given.fixed[i] == 0 && (solved.values[i] < 1 || solved.values[i] > 9)) {
+        return "a filled cell outside 1..9";
+      }
+    }
+    if (grid_is_solved(solved, targets) == 0) return "an answer that misses a target";
+    if (completions == 0) return "an answer the count does not know";
+  }
+  if (answer != answers.size()) return "more answers than puzzle lines";
+  if (message != messages.size()) return "more messages than bad lines";
+  if ((solve_status == ExitStatus::failure) != (message > 0)) return "the status does not match";
   return "";
 }
 

@@ -43,6 +43,8 @@ std::string quoted(const fs::path& path) { return '"' + path.string() + '"'; }
 
 }  // namespace
 
+std::string read_file(const std::string& path) { return slurp(path); }
+
 std::string sumgrid_path() { return SUMGRID_EXE; }
 
 ProgramRun run_sumgrid(const std::string& input, const std::string& arguments,

@@ -18,6 +18,9 @@ struct ProgramRun {
 ProgramRun run_sumgrid(const std::string& input, const std::string& arguments = "",
                        const std::string& output_path = "");
 
+// The whole content of a file, byte for byte; empty when it cannot be read.
+std::string read_file(const std::string& path);
+
 // The path of the program under test.
 std::string sumgrid_path();
 

@@ -14,8 +14,15 @@ namespace sumgrid::testing {
 //   that starts with "sumgrid: input number ";
 // - a puzzle read: status 0, no error; when there is output, it is four rows
 //   in the output format, keeps every given cell, holds 1..9 in the others,
-//   and meets all ten targets; when there is none, the solver's exact
-//   completion test agrees that the puzzle has no solution.
+//   and meets all ten targets, and the puzzle's count of completions is at
+//   least 1; when there is none, the count is 0.
 std::string check_input(std::string_view bytes);
+
+// The same for `bytes` read as a batch, one puzzle per line, answered with
+// completions and then with counts: one output line per puzzle line, each
+// "error" (with its own "sumgrid: line L: " message), "none" (count 0), or
+// the puzzle with its given cells kept, 1..9 elsewhere and every target met
+// (count at least 1); failure status exactly when some line was an error.
+std::string check_batch_input(std::string_view bytes);
 
 }  // namespace sumgrid::testing

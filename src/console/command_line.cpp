@@ -1,0 +1,129 @@
+#include "command_line.hpp"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+namespace sumgrid {
+namespace {
+
+// An unsigned decimal number as a person types it: digits only, no sign,
+// within 64 bits. CLI11's own conversion wraps "-1" round to 2^64 - 1 and
+// saturates numbers that are too large, so values are checked here.
+std::optional<std::uint64_t> to_unsigned(std::string_view text) {
+  std::uint64_t value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
+  return value;
+}
+
+// A validator for an option whose value is an unsigned number of at least
+// `least`, described in messages as `what`.
+CLI::Validator unsigned_at_least(std::uint64_t least, const std::string& what) {
+  return {[least, what](std::string& text) -> std::string {
+            const auto value = to_unsigned(text);
+            if (!value) return "'" + text + "' is not " + what;
+            if (*value < least) return "'" + text + "' is less than " + std::to_string(least);
+            return {};
+          },
+          "", "unsigned"};
+}
+
+EarlyExit usage_error(std::string problem) {
+  for (char& c : problem) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return {ExitStatus::usage, {}, "sumgrid: " + problem + " (see 'sumgrid --help')\n"};
+}
+
+}  // namespace
+
+std::string usage_text() {
+  return "Usage: sumgrid [OPTION]... [FILE]\n"
+         "Solve the 4x4 line-sum puzzle: fill each empty cell with 1 to 9 so that every\n"
+         "row, column and diagonal adds up to its target.\n"
+         "\n"
+         "Without options, solve the puzzle on standard input, print its first\n"
+         "completion as four rows, then wait for a key.\n"
+         "\n"
+         "  --count          print the number of completions\n"
+         "  --all            print every completion, an empty line between two\n"
+         "  --max N          with --all: stop after N completions\n"
+         "  --batch [FILE]   one puzzle per line from FILE (default or '-': standard\n"
+         "                   input), one answer per line; with --count, counts\n"
+         "  --generate N     write N new puzzles, each with exactly one completion\n"
+         "  --seed S         with --generate: the seed (0 to 2^64-1) to repeat a run\n"
+         "  -h, --help       show this help and exit\n"
+         "  --version        show the version and exit\n"
+         "\n"
+         "Input: 26 integers separated by white space: the targets of columns 1-4,\n"
+         "the main diagonal, the anti-diagonal and rows 1-4, then 16 cells, 0 if empty.\n"
+         "\n"
+         "Exit status: 0 answered (also when there is no completion), 1 bad input or\n"
+         "output error, 2 usage error.\n";
+}
+
+std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const* argv) {
+  CLI::App app("", "sumgrid");
+  app.set_help_flag();  // -h and --help are answered below, with usage_text()
+  // The same options everywhere: on Windows CLI11 would otherwise take an
+  // argument such as a path "/puzzles/book.txt" for an option "/puzzles...".
+  app.allow_windows_style_options(false);
+
+  bool help = false;
+  bool version = false;
+  bool count = false;
+  bool all = false;
+  bool batch = false;
+  std::string limit;
+  std::string puzzles;
+  std::string seed;
+  std::string file;
+  app.add_flag("-h,--help", help);
+  app.add_flag("--version", version);
+  auto* count_flag = app.add_flag("--count", count);
+  auto* all_flag = app.add_flag("--all", all);
+  app.add_option("--max", limit)->check(unsigned_at_least(1, "a count"))->needs(all_flag);
+  auto* batch_flag = app.add_flag("--batch", batch);
+  auto* generate_option =
+      app.add_option("--generate", puzzles)->check(unsigned_at_least(1, "a count"));
+  app.add_option("--seed", seed)->check(unsigned_at_least(0, "a number"))->needs(generate_option);
+  app.add_option("FILE", file)->needs(batch_flag);
+  all_flag->excludes(count_flag)->excludes(batch_flag);
+  generate_option->excludes(count_flag)->excludes(all_flag)->excludes(batch_flag);
+
+  try {
+    // CLI11 takes the arguments without the program's name, last first.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::reverse(arguments.begin(), arguments.end());
+    app.parse(arguments);
+  } catch (const CLI::ParseError& error) {
+    return usage_error(error.what());
+  }
+  if (help) return EarlyExit{ExitStatus::success, usage_text(), {}};
+  if (version) return EarlyExit{ExitStatus::success, "sumgrid " SUMGRID_VERSION "\n", {}};
+
+  Command command;
+  command.count = count;
+  if (all) {
+    command.mode = Command::Mode::list;
+    if (!limit.empty()) command.limit = to_unsigned(limit);
+  } else if (batch) {
+    command.mode = Command::Mode::batch;
+    if (!file.empty()) command.file = file;
+  } else if (!puzzles.empty()) {
+    command.mode = Command::Mode::generate;
+    command.puzzles = *to_unsigned(puzzles);
+    if (!seed.empty()) command.seed = to_unsigned(seed);
+  } else if (count) {
+    command.mode = Command::Mode::count;
+  } else {
+    return usage_error("nothing to do: give --count, --all, --batch or --generate");
+  }
+  return command;
+}
+
+}  // namespace sumgrid

@@ -1,0 +1,39 @@
+// sumgrid's options: what a command line asks for, or why it is not one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "exit_status.hpp"
+
+namespace sumgrid {
+
+// What the program is asked to do; the run without arguments is `solve`.
+struct Command {
+  enum class Mode { solve, count, list, batch, generate };
+  Mode mode = Mode::solve;
+  bool count = false;                  // batch: counts instead of completions
+  std::optional<std::uint64_t> limit;  // list: at most this many (--max)
+  std::string file = "-";              // batch: where puzzles come from; "-" is standard input
+  std::uint64_t puzzles = 0;           // generate: how many (--generate N)
+  std::optional<std::uint64_t> seed;   // generate: --seed, when given
+};
+
+// A command line that ends the run before anything is read: --help and
+// --version (success, text for standard output), or a usage error (usage
+// status, one line for standard error ending in "(see 'sumgrid --help')").
+struct EarlyExit {
+  ExitStatus status;
+  std::string output;
+  std::string error;
+};
+
+// Parses the arguments after the program's name (argv[1..argc-1]).
+std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const* argv);
+
+// The text of --help.
+std::string usage_text();
+
+}  // namespace sumgrid

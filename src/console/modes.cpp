@@ -1,0 +1,126 @@
+#include "modes.hpp"
+
+#include <charconv>
+#include <string>
+#include <variant>
+
+#include "puzzle_io.hpp"
+#include "sumgrid/generator.hpp"
+#include "sumgrid/solver.hpp"
+
+namespace sumgrid {
+namespace {
+
+// Reads the one puzzle of the single-puzzle modes into a grid whose cells
+// start open, as the run without options does.
+bool read_one(std::streambuf& input, Grid& grid, Targets& targets, TextSink& errors) {
+  grid.values.fill(1);
+  if (auto error = read_puzzle(input, grid, targets)) {
+    static_cast<void>(errors.write("sumgrid: " + describe(*error) + "\n"));
+    return false;
+  }
+  return true;
+}
+
+void append_number(std::string& text, std::uint64_t number) {
+  char digits[24];
+  text.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+}
+
+// Writes each completion it is shown, with an empty line between two.
+class GridLister final : public CompletionVisitor {
+ public:
+  GridLister(TextSink& output, std::optional<std::uint64_t> limit)
+      : output_(output), limit_(limit) {}
+
+  bool visit(const Grid& completed) override {
+    text_.clear();
+    if (listed_ > 0) text_ += '\n';
+    text_ += format_grid(completed);
+    ++listed_;
+    return output_.write(text_) && (!limit_ || listed_ < *limit_);
+  }
+
+ private:
+  TextSink& output_;
+  std::optional<std::uint64_t> limit_;
+  std::uint64_t listed_ = 0;
+  std::string text_;
+};
+
+}  // namespace
+
+ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+  Grid grid;
+  Targets targets{};
+  if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
+  std::string text;
+  append_number(text, count_completions(grid, targets));
+  text += '\n';
+  static_cast<void>(output.write(text));
+  return ExitStatus::success;
+}
+
+ExitStatus list_completions(std::streambuf& input, std::optional<std::uint64_t> limit,
+                            TextSink& output, TextSink& errors) {
+  Grid grid;
+  Targets targets{};
+  if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
+  GridLister lister(output, limit);
+  for_each_completion(grid, targets, lister);
+  return ExitStatus::success;
+}
+
+ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& output,
+                       TextSink& errors) {
+  ExitStatus status = ExitStatus::success;
+  std::string text;
+  for (std::uint64_t line = 1;; ++line) {
+    Grid grid;
+    Targets targets{};
+    const LineOutcome outcome = read_puzzle_line(input, grid, targets);
+    if (const auto* read = std::get_if<LineRead>(&outcome)) {
+      if (*read == LineRead::end) break;
+      if (*read == LineRead::skipped) continue;
+    }
+    text.clear();
+    if (const auto* error = std::get_if<ReadError>(&outcome)) {
+      std::string message = "sumgrid: line ";
+      append_number(message, line);
+      message += ": " + describe(*error) + "\n";
+      static_cast<void>(errors.write(message));
+      text = "error\n";
+      status = ExitStatus::failure;
+    } else if (answer == BatchAnswer::count) {
+      append_number(text, count_completions(grid, targets));
+      text += '\n';
+    } else if (solve_from(0, grid, targets) != 0) {
+      append_puzzle_line(text, grid, targets);
+    } else {
+      text = "none\n";
+    }
+    if (!output.write(text)) return ExitStatus::failure;
+  }
+  return status;
+}
+
+ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed, TextSink& output) {
+  std::string text = "# sumgrid --generate ";
+  append_number(text, puzzles);
+  text += " --seed ";
+  append_number(text, seed);
+  text += '\n';
+  if (!output.write(text)) return ExitStatus::failure;
+  Random random(seed);
+  for (std::uint64_t n = 0; n < puzzles; ++n) {
+    Grid grid;
+    Targets targets{};
+    generate_puzzle(random, grid, targets);
+    text.clear();
+    append_puzzle_line(text, grid, targets);
+    if (!output.write(text)) return ExitStatus::failure;
+  }
+  return ExitStatus::success;
+}
+
+}  // namespace sumgrid

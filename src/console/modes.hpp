@@ -1,0 +1,63 @@
+// What sumgrid does when it is given options: count, list, batch and
+// generate. Each mode reads from a stream buffer and writes to text sinks, so
+// that tests and the fuzzer drive exactly the code the program runs; opening
+// files, standard streams and the exit status stay in main.cpp. None of the
+// modes waits for a key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <streambuf>
+#include <string_view>
+
+#include "exit_status.hpp"
+
+namespace sumgrid {
+
+// Where a mode's text goes: standard output or standard error in the
+// program, a string in tests.
+class TextSink {
+ public:
+  // Takes `text`. Returns false when it could not be delivered; a mode then
+  // stops, as nothing more can arrive.
+  virtual bool write(std::string_view text) = 0;
+
+ protected:
+  TextSink() = default;
+  TextSink(const TextSink&) = default;
+  TextSink& operator=(const TextSink&) = default;
+  ~TextSink() = default;
+};
+
+// Reads one puzzle as the run without options does and writes its number of
+// completions and a line break. Bad input: one line on `errors`, nothing on
+// `output`, failure.
+ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+
+// Reads one puzzle and writes its completions in search order, at most
+// `limit` of them (all when none is given), each as the four rows of the
+// run without options, with an empty line between two grids. Memory stays
+// constant however many there are.
+ExitStatus list_completions(std::streambuf& input, std::optional<std::uint64_t> limit,
+                            TextSink& output, TextSink& errors);
+
+// What a batch writes for each puzzle.
+enum class BatchAnswer {
+  first_completion,  // the puzzle with its first completion filled in, or "none"
+  count,             // its number of completions
+};
+
+// Reads one puzzle per line (see read_puzzle_line) and writes one line per
+// puzzle line, in input order. A line that is not a puzzle gives the output
+// line "error" and one line "sumgrid: line L: ..." on `errors`, and the
+// batch goes on. Returns failure when any line was an error.
+ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& output,
+                       TextSink& errors);
+
+// Writes a comment line "# sumgrid --generate N --seed S", which a batch
+// skips and which repeats the run, then `puzzles` new puzzles (see
+// generate_puzzle), one per line in the batch form. The same seed and count
+// give the same bytes on every platform.
+ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed, TextSink& output);
+
+}  // namespace sumgrid

@@ -1,0 +1,195 @@
+// How command lines are taken: what each asks for, and every way one can be
+// wrong. (What the modes then do is in modes_test.cpp and cli_test.cpp.)
+#include "command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "support/named_cases.hpp"
+
+namespace sumgrid {
+namespace {
+
+using testing::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
+
+std::variant<Command, EarlyExit> parse(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "sumgrid");
+  return parse_command_line(static_cast<int>(arguments.size()), arguments.data());
+}
+
+struct CommandCase {
+  const char* name;
+  std::vector<const char*> arguments;
+  Command::Mode mode;
+  bool count;
+  std::optional<std::uint64_t> limit;
+  std::string file;
+  std::uint64_t puzzles;
+  std::optional<std::uint64_t> seed;
+};
+
+class CommandTest : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandTest, AsksForTheMode) {
+  const CommandCase& c = GetParam();
+  const auto parsed = parse(c.arguments);
+  ASSERT_TRUE(std::holds_alternative<Command>(parsed)) << std::get<EarlyExit>(parsed).error;
+  const auto& command = std::get<Command>(parsed);
+  EXPECT_EQ(command.mode, c.mode);
+  EXPECT_EQ(command.count, c.count);
+  EXPECT_EQ(command.limit, c.limit);
+  EXPECT_EQ(command.file, c.file);
+  EXPECT_EQ(command.puzzles, c.puzzles);
+  EXPECT_EQ(command.seed, c.seed);
+}
+
+using Mode = Command::Mode;
+constexpr std::uint64_t kMax64 = 18446744073709551615U;
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CommandTest,
+    ::testing::Values(
+        CommandCase{"count", {"--count"}, Mode::count, true, {}, "-", 0, {}},
+        CommandCase{"all", {"--all"}, Mode::list, false, {}, "-", 0, {}},
+        CommandCase{"all_with_max", {"--all", "--max", "3"}, Mode::list, false, 3, "-", 0, {}},
+        CommandCase{
+            "max_first_with_equals", {"--max=1", "--all"}, Mode::list, false, 1, "-", 0, {}},
+        CommandCase{"max_at_its_largest",
+                    {"--all", "--max", "18446744073709551615"},
+                    Mode::list,
+                    false,
+                    kMax64,
+                    "-",
+                    0,
+                    {}},
+        CommandCase{"batch_from_standard_input", {"--batch"}, Mode::batch, false, {}, "-", 0, {}},
+        CommandCase{"batch_dash", {"--batch", "-"}, Mode::batch, false, {}, "-", 0, {}},
+        CommandCase{"batch_file_counted",
+                    {"--batch", "book.txt", "--count"},
+                    Mode::batch,
+                    true,
+                    {},
+                    "book.txt",
+                    0,
+                    {}},
+        CommandCase{"generate", {"--generate", "5"}, Mode::generate, false, {}, "-", 5, {}},
+        CommandCase{"generate_seeded",
+                    {"--seed", "0", "--generate", "2"},
+                    Mode::generate,
+                    false,
+                    {},
+                    "-",
+                    2,
+                    0},
+        CommandCase{"seed_at_its_largest",
+                    {"--generate", "1", "--seed", "18446744073709551615"},
+                    Mode::generate,
+                    false,
+                    {},
+                    "-",
+                    1,
+                    kMax64}),
+    testing::case_name);
+
+struct EarlyCase {
+  const char* name;
+  std::vector<const char*> arguments;
+  std::string error;  // without "sumgrid: " and " (see 'sumgrid --help')\n"
+};
+
+class UsageErrorTest : public ::testing::TestWithParam<EarlyCase> {};
+
+TEST_P(UsageErrorTest, IsOneLineAndStatusTwo) {
+  const auto parsed = parse(GetParam().arguments);
+  ASSERT_TRUE(std::holds_alternative<EarlyExit>(parsed));
+  const auto& early = std::get<EarlyExit>(parsed);
+  EXPECT_EQ(early.status, ExitStatus::usage);
+  EXPECT_EQ(early.output, "");
+  EXPECT_EQ(early.error, "sumgrid: " + GetParam().error + " (see 'sumgrid --help')\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, UsageErrorTest,
+    ::testing::Values(
+        EarlyCase{
+            "unknown_option", {"--bogus"}, "The following argument was not expected: --bogus"},
+        EarlyCase{"positional_without_batch", {"puzzle.txt"}, "FILE requires --batch"},
+        EarlyCase{"two_files", {"--batch", "a", "b"}, "The following argument was not expected: b"},
+        EarlyCase{"max_without_all", {"--max", "2"}, "--max requires --all"},
+        EarlyCase{"max_zero", {"--all", "--max", "0"}, "--max: '0' is less than 1"},
+        EarlyCase{"max_negative", {"--all", "--max", "-1"}, "--max: '-1' is not a count"},
+        EarlyCase{"max_not_a_number", {"--all", "--max", "many"}, "--max: 'many' is not a count"},
+        EarlyCase{"max_beyond_64_bits",
+                  {"--all", "--max", "18446744073709551616"},
+                  "--max: '18446744073709551616' is not a count"},
+        EarlyCase{"max_without_value", {"--all", "--max"}, "--max: 1 required TEXT missing"},
+        EarlyCase{"all_and_count", {"--all", "--count"}, "--count excludes --all"},
+        EarlyCase{"batch_and_all", {"--batch", "--all"}, "--all excludes --batch"},
+        EarlyCase{"generate_zero", {"--generate", "0"}, "--generate: '0' is less than 1"},
+        EarlyCase{
+            "generate_and_batch", {"--generate", "3", "--batch"}, "--batch excludes --generate"},
+        EarlyCase{"seed_without_generate", {"--seed", "7"}, "--seed requires --generate"},
+        EarlyCase{
+            "seed_negative", {"--generate", "1", "--seed", "-7"}, "--seed: '-7' is not a number"},
+        EarlyCase{"seed_with_a_sign",
+                  {"--generate", "1", "--seed", "+7"},
+                  "--seed: '+7' is not a number"},
+        EarlyCase{
+            "nothing_to_do", {"--"}, "nothing to do: give --count, --all, --batch or --generate"}),
+    testing::case_name);
+
+TEST(CommandLine, HelpAndVersionEndTheRunWithTextOnStandardOutput) {
+  for (const char* flag : {"-h", "--help"}) {
+    const auto parsed = parse({flag});
+    ASSERT_TRUE(std::holds_alternative<EarlyExit>(parsed)) << flag;
+    const auto& early = std::get<EarlyExit>(parsed);
+    EXPECT_EQ(early.status, ExitStatus::success);
+    EXPECT_EQ(early.output, usage_text());
+    EXPECT_EQ(early.error, "");
+  }
+  const auto version = std::get<EarlyExit>(parse({"--version"}));
+  EXPECT_EQ(version.status, ExitStatus::success);
+  EXPECT_EQ(version.output, "sumgrid " SUMGRID_VERSION "\n");
+}
+
+TEST(CommandLine, HelpNamesEveryOptionOnALineOfItsOwn) {
+  const std::string help = usage_text();
+  for (const char* option :
+       {"\n  --count ", "\n  --all ", "\n  --max N ", "\n  --batch [FILE] ", "\n  --generate N ",
+        "\n  --seed S ", "\n  -h, --help ", "\n  --version "}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+  EXPECT_NE(help.find("Exit status: 0"), std::string::npos);
+}
+
+// --help and the manual page describe the same options.
+TEST(CommandLine, TheManualPageDescribesEveryOptionOfTheHelp) {
+  std::ifstream file(SUMGRID_MANUAL_PAGE_SOURCE);
+  ASSERT_TRUE(file) << SUMGRID_MANUAL_PAGE_SOURCE;
+  const std::string page{std::istreambuf_iterator<char>(file), {}};
+  const std::string help = usage_text();
+  int options = 0;
+  for (std::size_t at = help.find("\n  -"); at != std::string::npos;
+       at = help.find("\n  -", at + 1)) {
+    // Each option of the help, e.g. "--max" of "  --max N   with --all: ...".
+    std::size_t start = at + 3;
+    while (start < help.size() && help[start] != ' ' && help[start] != '\n') {
+      const std::size_t end = help.find_first_of(" ,\n", start);
+      std::string name = help.substr(start, end - start);
+      std::string in_roff;  // the page writes "-" as "\-"
+      for (const char c : name) in_roff += c == '-' ? std::string("\\-") : std::string(1, c);
+      EXPECT_NE(page.find(in_roff), std::string::npos) << name;
+      ++options;
+      start = help[end] == ',' ? end + 2 : help.size();
+    }
+  }
+  EXPECT_EQ(options, 9);  // -h and --help, and the seven others
+}
+
+}  // namespace
+}  // namespace sumgrid
