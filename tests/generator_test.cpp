@@ -74,7 +74,7 @@ TEST(GeneratePuzzle, EachHasOneCompletionAndNoGivenToSpare) {
           EXPECT_GE(grid.values[i], 1) << where;
           EXPECT_LE(grid.values[i], 9) << where;
         } else {
-          EXPECT_EQ(grid.values[i], 0) << where;
+          EXPECT_EQ(grid.values[i], 1) << where;
         }
       }
       ASSERT_EQ(completions(grid, targets), 1U) << where;

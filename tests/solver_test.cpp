@@ -154,6 +154,43 @@ TEST(CandidateRange, ComesFromTheRowAndColumnBounds) {
   EXPECT_EQ(highest_candidate(6, grid, testing::kExampleTargets), 8);
 }
 
+// Each bound where it is the one that decides, so that a bound computed
+// a little too loosely (which the search alone would never notice) fails.
+// Cell (0,0) of grids whose only givens are in its row and column: its row is
+// target 6, its column target 0.
+struct BoundCase {
+  const char* name;
+  std::int32_t row_target;
+  std::int32_t column_target;
+  Rows cells;
+  std::int64_t lowest;
+  std::int64_t highest;
+};
+
+class CandidateBoundTest : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(CandidateBoundTest, TheDecidingBoundIsExact) {
+  const BoundCase& c = GetParam();
+  Targets t{};
+  t[row_target(0)] = c.row_target;
+  t[column_target(0)] = c.column_target;
+  const Grid grid = make_grid(c.cells);
+  EXPECT_EQ(lowest_candidate(0, grid, t), c.lowest);
+  EXPECT_EQ(highest_candidate(0, grid, t), c.highest);
+}
+
+// An empty row or column leaves target - 27 as the least and target - 3 as
+// the greatest value; a given 7 counts as itself.
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, CandidateBoundTest,
+    ::testing::Values(BoundCase{"row_sets_the_least", 32, 30, {}, 5, 9},
+                      BoundCase{"column_sets_the_least", 30, 32, {}, 5, 9},
+                      BoundCase{"row_sets_the_greatest", 8, 10, {}, 1, 5},
+                      BoundCase{"column_sets_the_greatest", 10, 8, {}, 1, 5},
+                      BoundCase{"given_in_the_row", 30, 20, {0, 0, 7}, 5, 9},
+                      BoundCase{"given_in_the_column", 12, 14, {0, 0, 0, 0, 0, 0, 0, 0, 7}, 1, 5}),
+    testing::case_name);
+
 TEST(CandidateRange, StaysWithinOneToNine) {
   const Grid empty = make_grid({});
   EXPECT_EQ(lowest_candidate(0, empty, Targets{4, 4, 4, 4, 4, 4, 4, 4, 4, 4}), 1);

@@ -77,6 +77,7 @@ ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& outp
   std::string text;
   for (std::uint64_t line = 1;; ++line) {
     Grid grid;
+    grid.values.fill(1);  // every cell open, as in the run without options
     Targets targets{};
     const LineOutcome outcome = read_puzzle_line(input, grid, targets);
     if (const auto* read = std::get_if<LineRead>(&outcome)) {

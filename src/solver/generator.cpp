@@ -75,7 +75,7 @@ void generate_puzzle(Random& random, Grid& grid, Targets& targets, UniquenessTes
     if (!unique(grid, targets)) grid.fixed[i] = 1;
   }
   for (int i = 0; i < 16; ++i) {
-    if (grid.fixed[i] == 0) grid.values[i] = 0;
+    if (grid.fixed[i] == 0) grid.values[i] = 1;
   }
 }
 

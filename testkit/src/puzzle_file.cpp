@@ -24,13 +24,17 @@ std::vector<Puzzle> load_puzzles(const std::string& path) {
     int c = input.sgetc();
     while (c != std::char_traits<char>::eof() && std::isspace(c) != 0) c = input.snextc();
     if (c == std::char_traits<char>::eof()) return puzzles;
-    Grid grid;  // open cells keep value 0, so values_of() gives the cells as typed
+    Grid grid = make_grid({});
     Targets targets{};
     if (auto error = read_puzzle(input, grid, targets)) {
       throw std::runtime_error(path + ", puzzle " + std::to_string(puzzles.size() + 1) + ": " +
                                describe(*error));
     }
-    puzzles.push_back({targets, values_of(grid)});
+    Rows cells = values_of(grid);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      if (flags_of(grid)[k] == 0) cells[k] = 0;  // as typed: 0 for an open cell
+    }
+    puzzles.push_back({targets, cells});
   }
 }
 
