@@ -27,9 +27,18 @@ build/fuzz/fuzz/puzzle_input_fuzzer -max_total_time="${SUMGRID_FUZZ_SECONDS:-120
 grep -E '^stat::number_of_executed_units' "$findings/log"
 rm -rf "$findings"
 
-echo "== Windows: the 64-bit build and its tests under Wine; the 32-bit build, compiled only"
+echo "== Windows: the 64-bit build and its tests under Wine"
 cmake --workflow --preset windows-x64
+
+echo "== Windows: the 32-bit build, run under Wine with qemu-user emulating its 32-bit half"
 cmake --workflow --preset windows-x86
+emulation=0
+tools/setup-win32-emulation.sh || emulation=$?
+case "$emulation" in
+  0) tests/run-windows-x86.sh ;;
+  3) echo "== SKIPPED: the 32-bit Windows build was compiled but not run: this machine cannot start 32-bit programs (see above)" ;;
+  *) exit "$emulation" ;;
+esac
 
 echo "== lint"
 tools/lint.sh
