@@ -1,5 +1,7 @@
 #include "puzzle_io.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -32,15 +34,24 @@ void append_printable(std::string& text, int c) {
 // Collects the start of a token for a message, marking with "..." that more
 // followed. It keeps at most kShownChars characters, so an endless token costs
 // no memory.
+// The characters are kept as they came, in place, and made printable only
+// for a message: every number read passes through here.
 class Excerpt {
  public:
   void add(int c) {
-    if (count_++ < kShownChars) append_printable(text_, c);
+    if (count_ < kShownChars) kept_[count_] = static_cast<char>(c);
+    ++count_;
   }
-  std::string quoted() const { return '"' + text_ + (count_ > kShownChars ? "...\"" : "\""); }
+  std::string quoted() const {
+    std::string text = "\"";
+    for (std::size_t k = 0; k < std::min(count_, kShownChars); ++k) {
+      append_printable(text, static_cast<unsigned char>(kept_[k]));
+    }
+    return text + (count_ > kShownChars ? "...\"" : "\"");
+  }
 
  private:
-  std::string text_;
+  std::array<char, kShownChars> kept_;  // the first count_ of them are set
   std::size_t count_ = 0;
 };
 
@@ -204,21 +215,22 @@ std::string describe(const ReadError& error) {
 }
 
 void append_puzzle_line(std::string& text, const Grid& grid, const Targets& targets) {
-  char digits[16];
-  const auto append = [&](std::int32_t number) {
-    text.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+  // 26 numbers of at most 11 characters, each with its separator: built in
+  // place and appended at once, as a batch writes one such line per puzzle.
+  std::array<char, kInputNumbers * 12> line;
+  char* at = line.data();
+  const auto put = [&](std::int32_t number, char separator) {
+    at = std::to_chars(at, line.data() + line.size(), number).ptr;
+    *at++ = separator;
   };
-  for (const std::int32_t target : targets) {
-    append(target);
-    text += ' ';
-  }
+  for (const std::int32_t target : targets) put(target, ' ');
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
       const int i = cell_index(r, c);
-      append(grid.fixed[i] != 0 ? grid.values[i] : 0);
-      text += r == 3 && c == 3 ? '\n' : ' ';
+      put(grid.fixed[i] != 0 ? grid.values[i] : 0, r == 3 && c == 3 ? '\n' : ' ');
     }
   }
+  text.append(line.data(), at);
 }
 
 std::string format_grid(const Grid& grid) {
