@@ -573,9 +573,12 @@ constexpr int kFewOpenCells = 7;
 // The steps the opening may take on such a puzzle before it hands on.
 constexpr std::uint64_t kOpeningSteps = 16;
 // The open cells the Search may enter before it starts over with the exact
-// test. Few puzzles need more, and the plain search takes thousands of steps
-// on any of those, far more than the Search's budget and restart cost.
-constexpr std::uint64_t kUntestedSteps = 500;
+// test. The restart costs some 25 microseconds; a puzzle the Search finishes
+// within this budget costs the plain search more steps still, and with 500
+// the plain search was faster on some (bench/solver_hard_puzzles.txt /1 and
+// /3), while 1500 keeps every benchmark puzzle faster than the plain search
+// and none above 40 microseconds.
+constexpr std::uint64_t kUntestedSteps = 1500;
 
 int search_from(int position, Grid& grid, const Targets& targets, SearchStats* stats) {
   int open = 0;
