@@ -214,6 +214,13 @@ TEST(Cli, AReaderThatGoesAwayEndsTheRunBySigpipe) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(Cli, BatchReportsAFileThatCannotBeRead) {
+  const auto run = run_sumgrid("", "--batch /");
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error, "sumgrid: cannot read '/': Is a directory\n");
+  EXPECT_EQ(run.exit_status, 1);
+}
+
 TEST(Cli, OptionModesReportAStandardOutputThatCannotBeWritten) {
   for (const char* arguments : {"--count", "--all", "--batch", "--generate 2 --seed 1"}) {
     const auto run = run_sumgrid(kWorkedLine, arguments, "/dev/full");

@@ -25,6 +25,12 @@ std::optional<std::uint64_t> to_unsigned(std::string_view text) {
 CLI::Validator unsigned_at_least(std::uint64_t least, const std::string& what) {
   return {[least, what](std::string& text) -> std::string {
             const auto value = to_unsigned(text);
+            const bool digits =
+                !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            if (!value && digits) {
+              return "'" + text + "' is outside " + std::to_string(least) +
+                     " to 18446744073709551615";
+            }
             if (!value) return "'" + text + "' is not " + what;
             if (*value < least) return "'" + text + "' is less than " + std::to_string(least);
             return {};
@@ -32,7 +38,24 @@ CLI::Validator unsigned_at_least(std::uint64_t least, const std::string& what) {
           "", "unsigned"};
 }
 
+// CLI11's wording where a person would put it more plainly.
+std::string plainly(std::string problem) {
+  const std::string flag_value = " was given a disallowed flag override";
+  if (problem.ends_with(flag_value)) {
+    return "--" + problem.substr(0, problem.size() - flag_value.size()) + " takes no value";
+  }
+  const std::string missing = ": 1 required ";
+  if (const auto at = problem.find(missing);
+      at != std::string::npos && problem.ends_with(" missing")) {
+    const std::string name = problem.substr(0, at);
+    const std::string value = problem.substr(at + missing.size());
+    return name + " needs a value " + value.substr(0, value.size() - 8);
+  }
+  return problem;
+}
+
 EarlyExit usage_error(std::string problem) {
+  problem = plainly(problem);
   for (char& c : problem) {
     if (c == '\n' || c == '\r') c = ' ';
   }
@@ -62,8 +85,8 @@ std::string usage_text() {
          "Input: 26 integers separated by white space: the targets of columns 1-4,\n"
          "the main diagonal, the anti-diagonal and rows 1-4, then 16 cells, 0 if empty.\n"
          "\n"
-         "Exit status: 0 answered (also when there is no completion), 1 bad input or\n"
-         "output error, 2 usage error.\n";
+         "Exit status: 0 answered (also when there is no completion), 1 bad input, a FILE\n"
+         "that cannot be read or an output error, 2 usage error.\n";
 }
 
 std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const* argv) {
@@ -72,6 +95,10 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   // The same options everywhere: on Windows CLI11 would otherwise take an
   // argument such as a path "/puzzles/book.txt" for an option "/puzzles...".
   app.allow_windows_style_options(false);
+  // A flag takes no value ("--count=1" is a mistake, not a yes), and an
+  // option given twice takes its last value, as in most tools.
+  app.option_defaults()->disable_flag_override()->multi_option_policy(
+      CLI::MultiOptionPolicy::TakeLast);
 
   bool help = false;
   bool version = false;
@@ -86,12 +113,18 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   app.add_flag("--version", version);
   auto* count_flag = app.add_flag("--count", count);
   auto* all_flag = app.add_flag("--all", all);
-  app.add_option("--max", limit)->check(unsigned_at_least(1, "a count"))->needs(all_flag);
+  app.add_option("--max", limit)
+      ->type_name("N")
+      ->check(unsigned_at_least(1, "a count"))
+      ->needs(all_flag);
   auto* batch_flag = app.add_flag("--batch", batch);
   auto* generate_option =
-      app.add_option("--generate", puzzles)->check(unsigned_at_least(1, "a count"));
-  app.add_option("--seed", seed)->check(unsigned_at_least(0, "a number"))->needs(generate_option);
-  app.add_option("FILE", file)->needs(batch_flag);
+      app.add_option("--generate", puzzles)->type_name("N")->check(unsigned_at_least(1, "a count"));
+  app.add_option("--seed", seed)
+      ->type_name("S")
+      ->check(unsigned_at_least(0, "a number"))
+      ->needs(generate_option);
+  auto* file_option = app.add_option("FILE", file)->needs(batch_flag);
   all_flag->excludes(count_flag)->excludes(batch_flag);
   generate_option->excludes(count_flag)->excludes(all_flag)->excludes(batch_flag);
 
@@ -113,7 +146,7 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
     if (!limit.empty()) command.limit = to_unsigned(limit);
   } else if (batch) {
     command.mode = Command::Mode::batch;
-    if (!file.empty()) command.file = file;
+    if (file_option->count() > 0) command.file = file;
   } else if (!puzzles.empty()) {
     command.mode = Command::Mode::generate;
     command.puzzles = *to_unsigned(puzzles);

@@ -119,18 +119,20 @@ ExitStatus run(const sumgrid::Command& command, StandardOutput& output, Standard
     case Mode::batch: {
       const auto answer =
           command.count ? sumgrid::BatchAnswer::count : sumgrid::BatchAnswer::first_completion;
-      if (command.file == "-") {
-        sumgrid::FileInput input(stdin);
-        return sumgrid::solve_batch(input, answer, output, errors);
-      }
-      std::FILE* file = std::fopen(command.file.c_str(), "rb");
+      const bool standard_input = command.file == "-";
+      std::FILE* file = standard_input ? stdin : std::fopen(command.file.c_str(), "rb");
       if (file == nullptr) {
         report("sumgrid: cannot open '" + command.file + "': " + std::strerror(errno) + "\n");
         return ExitStatus::failure;
       }
       sumgrid::FileInput input(file);
-      const ExitStatus status = sumgrid::solve_batch(input, answer, output, errors);
-      static_cast<void>(std::fclose(file));
+      ExitStatus status = sumgrid::solve_batch(input, answer, output, errors);
+      if (input.error() != 0) {
+        const std::string name = standard_input ? "standard input" : "'" + command.file + "'";
+        report("sumgrid: cannot read " + name + ": " + std::strerror(input.error()) + "\n");
+        status = ExitStatus::failure;
+      }
+      if (!standard_input) static_cast<void>(std::fclose(file));
       return status;
     }
     case Mode::generate:

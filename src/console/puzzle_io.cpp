@@ -172,7 +172,15 @@ LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets
     c = input.sgetc();
     while (is_blank(c)) c = input.snextc();
     if (c != '\n' && c != Traits::eof() && c != '#') {
-      error = ReadError{ReadError::Kind::too_many_numbers, kInputNumbers + 1, {}};
+      // A number (in range or not) makes the line too long; anything else is
+      // named as found.
+      Token extra = read_token(input, kInputNumbers + 1);
+      auto* bad = std::get_if<ReadError>(&extra);
+      if (bad != nullptr && bad->kind == ReadError::Kind::not_an_integer) {
+        error = ReadError{ReadError::Kind::trailing_text, kInputNumbers + 1, bad->found};
+      } else {
+        error = ReadError{ReadError::Kind::too_many_numbers, kInputNumbers + 1, {}};
+      }
     }
   }
   skip_line(input);
@@ -198,6 +206,10 @@ std::string describe(const ReadError& error) {
   if (error.kind == ReadError::Kind::too_many_numbers) {
     return "more than " + std::to_string(kInputNumbers) + " numbers (10 targets, then 16 cells)";
   }
+  if (error.kind == ReadError::Kind::trailing_text) {
+    return "after the " + std::to_string(kInputNumbers) +
+           " numbers, expected the end of the line or '#', found " + error.found;
+  }
   switch (error.kind) {
     case ReadError::Kind::not_an_integer:
       return text + "expected an integer, found " + error.found;
@@ -208,6 +220,7 @@ std::string describe(const ReadError& error) {
              " numbers (10 targets, then 16 cells)";
     case ReadError::Kind::end_of_input:
     case ReadError::Kind::too_many_numbers:
+    case ReadError::Kind::trailing_text:
       break;
   }
   return text + "the input ended; a puzzle is " + std::to_string(kInputNumbers) +

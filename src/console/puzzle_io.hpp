@@ -17,10 +17,17 @@ namespace sumgrid {
 inline constexpr int kInputNumbers = 26;
 
 struct ReadError {
-  enum class Kind { not_an_integer, out_of_range, end_of_input, end_of_line, too_many_numbers };
+  enum class Kind {
+    not_an_integer,
+    out_of_range,
+    end_of_input,
+    end_of_line,       // a batch line with fewer than 26 numbers
+    too_many_numbers,  // a batch line with a 27th number
+    trailing_text,     // a batch line with something else after its 26 numbers
+  };
   Kind kind;
   int ordinal;        // 1..26: which number of the input could not be read
-                      // (27 for too_many_numbers)
+                      // (27 for too_many_numbers and trailing_text)
   std::string found;  // the offending text, quoted, shortened and printable;
                       // empty for end_of_input
 };
@@ -52,7 +59,8 @@ using LineOutcome = std::variant<LineRead, ReadError>;
 // holding one puzzle: the same 26 numbers as read_puzzle(), separated by
 // blanks (white space other than the line feed, so a line may end in CR LF),
 // optionally followed by a comment after '#'. A line with fewer numbers is an
-// end_of_line error, one with more a too_many_numbers error. The line is
+// end_of_line error, one with more a too_many_numbers error, one with other
+// text after them a trailing_text error. The line is
 // consumed whatever it holds, in constant memory however long it is; on an
 // error the grid and the targets are left untouched.
 LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets);
@@ -67,7 +75,8 @@ void append_puzzle_line(std::string& text, const Grid& grid, const Targets& targ
 std::string describe_place(int ordinal);
 
 // One line, without a trailing line break, saying which number failed, what
-// it fills and what was found there (for too_many_numbers, only that).
+// it fills and what was found there (for too_many_numbers and trailing_text,
+// what follows the 26 numbers).
 std::string describe(const ReadError& error);
 
 // The four rows of the grid's values, each value followed by " | " and each
