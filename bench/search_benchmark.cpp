@@ -54,7 +54,7 @@ bool agree(const Outcome& a, const Outcome& b) {
 
 template <Outcome (*Solve)(const Puzzle&)>
 void run(benchmark::State& state, const Puzzle& puzzle, std::uint64_t work) {
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     Grid grid = sumgrid::testing::make_grid(puzzle.cells);
     if constexpr (Solve == solve_with_solver) {
       benchmark::DoNotOptimize(sumgrid::solve_from(0, grid, puzzle.targets));
@@ -70,7 +70,7 @@ void run(benchmark::State& state, const Puzzle& puzzle, std::uint64_t work) {
 // Every puzzle of the set, solved once per iteration.
 template <Outcome (*Solve)(const Puzzle&)>
 void run_set(benchmark::State& state, const std::vector<Puzzle>& puzzles) {
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     for (const Puzzle& p : puzzles) {
       Grid grid = sumgrid::testing::make_grid(p.cells);
       if constexpr (Solve == solve_with_solver) {
@@ -88,8 +88,8 @@ void run_set(benchmark::State& state, const std::vector<Puzzle>& puzzles) {
 // The well-posed set: the same puzzles on every machine.
 std::vector<Puzzle> well_posed_set() {
   sumgrid::testing::PuzzleSource source(20261213);
-  std::vector<Puzzle> puzzles;
-  for (int n = 0; n < 300; ++n) puzzles.push_back(source.well_posed());
+  std::vector<Puzzle> puzzles(300);
+  for (Puzzle& p : puzzles) p = source.well_posed();
   return puzzles;
 }
 
@@ -130,7 +130,7 @@ bool enumerations_agree(const Puzzle& p) {
 
 void enumerate_with_solver(benchmark::State& state, const Puzzle& p) {
   std::uint64_t completions = 0;
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     Grid grid = sumgrid::testing::make_grid(p.cells);
     Counter counter;
     completions += sumgrid::for_each_completion(grid, p.targets, counter);
@@ -140,7 +140,7 @@ void enumerate_with_solver(benchmark::State& state, const Puzzle& p) {
 
 void enumerate_with_plain(benchmark::State& state, const Puzzle& p) {
   std::uint64_t completions = 0;
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     Grid grid = sumgrid::testing::make_grid(p.cells);
     completions += sumgrid::plain::for_each_completion(grid, p.targets, [](const Grid& completed) {
       benchmark::DoNotOptimize(completed.values.data());

@@ -23,6 +23,8 @@ std::optional<std::uint64_t> to_unsigned(std::string_view text) {
 // A validator for an option whose value is an unsigned number of at least
 // `least`, described in messages as `what`.
 CLI::Validator unsigned_at_least(std::uint64_t least, const std::string& what) {
+  // CLI11 hands validators a mutable string; this one only reads it.
+  // cppcheck-suppress constParameter
   return {[least, what](std::string& text) -> std::string {
             const auto value = to_unsigned(text);
             const bool digits =

@@ -230,7 +230,7 @@ std::string describe(const ReadError& error) {
 void append_puzzle_line(std::string& text, const Grid& grid, const Targets& targets) {
   // 26 numbers of at most 11 characters, each with its separator: built in
   // place and appended at once, as a batch writes one such line per puzzle.
-  std::array<char, kInputNumbers * 12> line;
+  std::array<char, static_cast<std::size_t>(kInputNumbers) * 12> line;
   char* at = line.data();
   const auto put = [&](std::int32_t number, char separator) {
     at = std::to_chars(at, line.data() + line.size(), number).ptr;

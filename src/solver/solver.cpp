@@ -364,9 +364,9 @@ constexpr auto kAllowed = [] {
 // 20 - s gives the set of the values s - v.
 constexpr auto kMirrored = [] {
   std::array<std::uint32_t, 1024> mirrored{};
-  for (std::size_t set = 0; set < mirrored.size(); ++set) {
+  for (std::uint32_t bits = 0; bits < 1024; ++bits) {
     for (int v = 1; v <= 9; ++v) {
-      if ((set >> v & 1) != 0) mirrored[set] |= std::uint32_t{1} << (20 - v);
+      if (((bits >> v) & 1) != 0) mirrored[bits] |= std::uint32_t{1} << (20 - v);
     }
   }
   return mirrored;
@@ -396,7 +396,7 @@ class Search {
     std::array<Wide, 16> given;  // set in full below
     for (int p = 0; p < kEndPosition; ++p) {
       const int i = kCellAt[p];
-      given[i] = Wide{grid.values[i]} * grid.fixed[i];
+      given[i] = static_cast<Wide>(grid.values[i]) * grid.fixed[i];
       fixed_ |= static_cast<std::uint32_t>(grid.fixed[i]) << p;
     }
     count_groups(derived, given, std::make_index_sequence<kGroupCount>());
@@ -493,8 +493,8 @@ class Search {
       residual = derived[G - 10];
     }
     residual -= given[c[0]] + given[c[1]] + given[c[2]] + given[c[3]];
-    const auto& fixed = grid_.fixed;
-    const Wide open = 4 - fixed[c[0]] - fixed[c[1]] - fixed[c[2]] - fixed[c[3]];
+    const Wide open =
+        4 - grid_.fixed[c[0]] - grid_.fixed[c[1]] - grid_.fixed[c[2]] - grid_.fixed[c[3]];
     // Values 1..9 in `open` cells add up to open..9 * open. (The state, which
     // keeps only the residual's low bits, is never read when they cannot.)
     completable_at_once_ &= residual >= open && residual <= 9 * open;

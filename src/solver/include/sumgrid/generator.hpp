@@ -37,9 +37,9 @@ bool has_one_completion(const Grid& grid, const Targets& targets);
 // its ten line sums as the targets, and then, in an order drawn at random,
 // each cell opened unless that would give the puzzle a second completion.
 // On return every cell of `grid` is either given (fixed, 1..9) or open
-// (value 1, as in every grid the program starts), the puzzle has exactly one completion, and opening any given
-// cell would give it more than one. Allocates nothing (nor does `unique`,
-// unless the judge handed in does).
+// (value 1, as in every grid the program starts), the puzzle has exactly one completion, and
+// opening any given cell would give it more than one. Allocates nothing (nor does `unique`, unless
+// the judge handed in does).
 void generate_puzzle(Random& random, Grid& grid, Targets& targets,
                      UniquenessTest unique = has_one_completion);
 
