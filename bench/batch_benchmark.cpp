@@ -26,23 +26,13 @@
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzle_file.hpp"
 #include "testkit/random_puzzles.hpp"
+#include "testkit/string_sink.hpp"
 
 namespace {
 
 using sumgrid::Grid;
 using sumgrid::Targets;
-
-class StringSink final : public sumgrid::TextSink {
- public:
-  bool write(std::string_view text) override {
-    text_ += text;
-    return true;
-  }
-  std::string& text() { return text_; }
-
- private:
-  std::string text_;
-};
+using sumgrid::testing::StringSink;
 
 struct PuzzleSet {
   std::string text;  // one puzzle per line
@@ -148,7 +138,7 @@ void batch_mode(benchmark::State& state, const PuzzleSet& set) {
   StringSink out;
   StringSink errors;
   while (state.KeepRunning()) {
-    out.text().clear();
+    out.clear();
     std::stringbuf in(set.text);
     benchmark::DoNotOptimize(
         sumgrid::solve_batch(in, sumgrid::BatchAnswer::first_completion, out, errors));

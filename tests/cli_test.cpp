@@ -104,19 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A run with options: exact output (CR LF on Windows), no wait and no
 // "pause" anywhere.
-struct OptionCase {
-  const char* name;
-  std::string input;
-  std::string arguments;
-  std::string output;
-  std::string error;
-  int exit_status;
-};
-
-class OptionRunTest : public ::testing::TestWithParam<OptionCase> {};
+class OptionRunTest : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(OptionRunTest, Run) {
-  const OptionCase& c = GetParam();
+  const CliCase& c = GetParam();
   const auto run = run_sumgrid(c.input, c.arguments);
   EXPECT_EQ(run.output, as_written(c.output));
   EXPECT_EQ(run.error, as_written(c.error));
@@ -128,35 +119,35 @@ const std::string kWorkedLine = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4
 INSTANTIATE_TEST_SUITE_P(
     Options, OptionRunTest,
     ::testing::Values(
-        OptionCase{"version", kWorkedLine, "--version", "sumgrid " SUMGRID_VERSION "\n", "", 0},
-        OptionCase{"usage_error", kWorkedLine, "--help extra", "",
-                   "sumgrid: FILE requires --batch (see 'sumgrid --help')\n", 2},
-        OptionCase{"count", testing::kWorkedText, "--count", "2\n", "", 0},
-        OptionCase{"count_of_the_empty_grid",
-                   "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "--count",
-                   "143142\n", "", 0},
-        OptionCase{"count_of_bad_input", "16 19", "--count", "",
-                   "sumgrid: input number 3 (the target of column 3): " + kEnded, 1},
-        OptionCase{"all", testing::kWorkedText, "--all",
-                   std::string(kWorkedOutput) +
-                       "\n8 | 1 | 6 | 3 | \n3 | 5 | 8 | 1 | \n4 | 8 | 2 | 7 | \n1 | 5 | 4 | 9 | \n",
-                   "", 0},
-        OptionCase{"all_stops_at_max",
-                   "16 19 20 20 24 20 18 17 21 19 8 0 0 3 3 5 7 2 4 9 2 6 1 0 0 9", "--all --max 2",
-                   "8 | 1 | 6 | 3 | \n3 | 5 | 7 | 2 | \n4 | 9 | 2 | 6 | \n1 | 4 | 5 | 9 | \n\n"
-                   "8 | 2 | 5 | 3 | \n3 | 5 | 7 | 2 | \n4 | 9 | 2 | 6 | \n1 | 3 | 6 | 9 | \n",
-                   "", 0},
-        OptionCase{"all_without_completion", "4 4 4 4 4 5 4 4 4 4 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1",
-                   "--all", "", "", 0},
-        OptionCase{"batch", "# two puzzles\n" + kWorkedLine + "\r\n\n1 2 3\n", "--batch",
-                   "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 9\nerror\n",
-                   "sumgrid: line 4: input number 4 (the target of column 4): the line ended; a "
-                   "puzzle is 26 numbers (10 targets, then 16 cells)\n",
-                   1},
-        OptionCase{"batch_counts", kWorkedLine + "\n", "--batch - --count", "2\n", "", 0},
-        OptionCase{"batch_file_that_cannot_be_opened", "", "--batch no-such-file.txt", "",
-                   "sumgrid: cannot open 'no-such-file.txt': No such file or directory\n", 1},
-        OptionCase{"generate", "", "--generate 3 --seed 7", kGenerated, "", 0}),
+        CliCase{"version", kWorkedLine, "--version", "sumgrid " SUMGRID_VERSION "\n", "", 0},
+        CliCase{"usage_error", kWorkedLine, "--help extra", "",
+                "sumgrid: FILE requires --batch (see 'sumgrid --help')\n", 2},
+        CliCase{"count", testing::kWorkedText, "--count", "2\n", "", 0},
+        CliCase{"count_of_the_empty_grid",
+                "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "--count",
+                "143142\n", "", 0},
+        CliCase{"count_of_bad_input", "16 19", "--count", "",
+                "sumgrid: input number 3 (the target of column 3): " + kEnded, 1},
+        CliCase{"all", testing::kWorkedText, "--all",
+                std::string(kWorkedOutput) +
+                    "\n8 | 1 | 6 | 3 | \n3 | 5 | 8 | 1 | \n4 | 8 | 2 | 7 | \n1 | 5 | 4 | 9 | \n",
+                "", 0},
+        CliCase{"all_stops_at_max", "16 19 20 20 24 20 18 17 21 19 8 0 0 3 3 5 7 2 4 9 2 6 1 0 0 9",
+                "--all --max 2",
+                "8 | 1 | 6 | 3 | \n3 | 5 | 7 | 2 | \n4 | 9 | 2 | 6 | \n1 | 4 | 5 | 9 | \n\n"
+                "8 | 2 | 5 | 3 | \n3 | 5 | 7 | 2 | \n4 | 9 | 2 | 6 | \n1 | 3 | 6 | 9 | \n",
+                "", 0},
+        CliCase{"all_without_completion", "4 4 4 4 4 5 4 4 4 4 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1",
+                "--all", "", "", 0},
+        CliCase{"batch", "# two puzzles\n" + kWorkedLine + "\r\n\n1 2 3\n", "--batch",
+                "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 9\nerror\n",
+                "sumgrid: line 4: input number 4 (the target of column 4): the line ended; a "
+                "puzzle is 26 numbers (10 targets, then 16 cells)\n",
+                1},
+        CliCase{"batch_counts", kWorkedLine + "\n", "--batch - --count", "2\n", "", 0},
+        CliCase{"batch_file_that_cannot_be_opened", "", "--batch no-such-file.txt", "",
+                "sumgrid: cannot open 'no-such-file.txt': No such file or directory\n", 1},
+        CliCase{"generate", "", "--generate 3 --seed 7", kGenerated, "", 0}),
     testing::case_name);
 
 TEST(Cli, HelpGoesToStandardOutput) {

@@ -12,23 +12,13 @@
 #include "support/named_cases.hpp"
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzles.hpp"
+#include "testkit/string_sink.hpp"
 
 namespace sumgrid {
 namespace {
 
 using testing::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
-
-class StringSink final : public TextSink {
- public:
-  bool write(std::string_view text) override {
-    text_ += text;
-    return true;
-  }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
+using testing::StringSink;
 
 // Takes `room` bytes, then fails, as a full disk would.
 class FullSink final : public TextSink {

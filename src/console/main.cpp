@@ -44,6 +44,11 @@ void report(const std::string& text) {
   static_cast<void>(std::fflush(stderr));
 }
 
+// What an option mode says when standard output failed with `error`.
+void report_output_error(int error) {
+  report("sumgrid: cannot write to standard output: " + std::string(std::strerror(error)) + "\n");
+}
+
 // The run without arguments: one puzzle, its first completion, the wait.
 int solve_and_wait() {
   // Unsynchronised, std::cin reads standard input in blocks instead of one
@@ -150,8 +155,7 @@ int main(int argc, char** argv) {
   const auto parsed = sumgrid::parse_command_line(argc, argv);
   if (const auto* early = std::get_if<sumgrid::EarlyExit>(&parsed)) {
     if (const int failure = deliver(early->output); failure != 0) {
-      report("sumgrid: cannot write to standard output: " + std::string(std::strerror(failure)) +
-             "\n");
+      report_output_error(failure);
       return sumgrid::exit_code(ExitStatus::failure);
     }
     report(early->error);
@@ -162,8 +166,7 @@ int main(int argc, char** argv) {
   StandardError errors;
   ExitStatus status = run(std::get<sumgrid::Command>(parsed), output, errors);
   if (!output.flush()) {
-    report("sumgrid: cannot write to standard output: " +
-           std::string(std::strerror(output.error())) + "\n");
+    report_output_error(output.error());
     status = ExitStatus::failure;
   }
   return sumgrid::exit_code(status);

@@ -6,6 +6,7 @@
 
 #include "modes.hpp"
 #include "puzzle_io.hpp"
+#include "testkit/string_sink.hpp"
 
 namespace sumgrid::testing {
 namespace {
@@ -76,28 +77,6 @@ std::string check_input(std::string_view bytes) {
 
 namespace {
 
-class Lines final : public TextSink {
- public:
-  bool write(std::string_view text) override {
-    text_ += text;
-    return true;
-  }
-  // The text split at its line breaks; a last line without one is kept too.
-  std::vector<std::string> lines() const {
-    std::vector<std::string> result;
-    std::size_t at = 0;
-    while (at < text_.size()) {
-      const std::size_t end = text_.find('\n', at);
-      result.push_back(text_.substr(at, end == std::string::npos ? end : end - at));
-      at = end == std::string::npos ? text_.size() : end + 1;
-    }
-    return result;
-  }
-
- private:
-  std::string text_;
-};
-
 // A batch answer line as the puzzle it fills in: 26 numbers, single spaces.
 bool parse_puzzle_line(const std::string& line, Grid& grid, Targets& targets) {
   std::stringbuf in(line + "\n");
@@ -112,10 +91,10 @@ bool parse_puzzle_line(const std::string& line, Grid& grid, Targets& targets) {
 std::string check_batch_input(std::string_view bytes) {
   std::stringbuf solve_in{std::string(bytes)};
   std::stringbuf count_in{std::string(bytes)};
-  Lines solved;
-  Lines counted;
-  Lines solve_errors;
-  Lines count_errors;
+  StringSink solved;
+  StringSink counted;
+  StringSink solve_errors;
+  StringSink count_errors;
   const ExitStatus solve_status =
       solve_batch(solve_in, BatchAnswer::first_completion, solved, solve_errors);
   const ExitStatus count_status = solve_batch(count_in, BatchAnswer::count, counted, count_errors);
