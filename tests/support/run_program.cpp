@@ -7,14 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #ifdef _WIN32
-#define popen _popen
-#define pclose _pclose
-constexpr const char* kReadBytes = "rb";  // no line-end translation: the tests look at them
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <sys/wait.h>
-constexpr const char* kReadBytes = "r";
 #endif
 
 namespace sumgrid::testing {
@@ -47,6 +46,96 @@ std::string read_file(const std::string& path) { return slurp(path); }
 
 std::string sumgrid_path() { return SUMGRID_EXE; }
 
+#ifdef _WIN32
+namespace {
+
+// A handle that closes itself.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = nullptr)
+      : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  Handle& operator=(Handle&& other) noexcept {
+    close();
+    handle_ = std::exchange(other.handle_, nullptr);
+    return *this;
+  }
+  ~Handle() { close(); }
+  void close() {
+    if (handle_ != nullptr) CloseHandle(handle_);
+    handle_ = nullptr;
+  }
+  HANDLE get() const { return handle_; }
+  HANDLE* put() {
+    close();
+    return &handle_;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+Handle open_for_child(const fs::path& path, bool write) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return Handle(CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                            write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// The program is started directly, not through cmd.exe: one process per run
+// instead of two, and a failure to start is reported as such, with its
+// error code. (Under Wine, cmd.exe once failed to start a program it had
+// found and said only "Can't recognize ..." on the program's standard error.)
+// The program's C runtime splits the command line as it does under cmd.
+void run_directly(const std::string& arguments, const fs::path& in, const fs::path& err,
+                  const std::string& output_path, ProgramRun& run) {
+  const Handle input = open_for_child(in, false);
+  const Handle error = open_for_child(err, true);
+  Handle output_read;
+  Handle output_write;
+  if (output_path.empty()) {
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    ASSERT_NE(CreatePipe(output_read.put(), output_write.put(), &inheritable, 0), 0)
+        << "cannot create a pipe: error " << GetLastError();
+    SetHandleInformation(output_read.get(), HANDLE_FLAG_INHERIT, 0);
+  } else {
+    output_write = open_for_child(fs::path(output_path), true);
+  }
+  ASSERT_NE(input.get(), nullptr) << "cannot open " << in;
+  ASSERT_NE(error.get(), nullptr) << "cannot create " << err;
+  ASSERT_NE(output_write.get(), nullptr) << "cannot open standard output";
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input.get();
+  startup.hStdOutput = output_write.get();
+  startup.hStdError = error.get();
+  const std::string program = sumgrid_path();
+  std::string command_line = quoted(fs::path(program)) + " " + arguments;
+  PROCESS_INFORMATION started{};
+  const BOOL ok = CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                                 nullptr, nullptr, &startup, &started);
+  ASSERT_NE(ok, 0) << "cannot start " << program << ": error " << GetLastError();
+  const Handle process(started.hProcess);
+  const Handle thread(started.hThread);
+  // Only the child may hold the pipe's writing end, or the end of its output never comes.
+  output_write.close();
+  if (output_read.get() != nullptr) {
+    std::array<char, 4096> buffer{};
+    DWORD n = 0;
+    while (ReadFile(output_read.get(), buffer.data(), buffer.size(), &n, nullptr) != 0 && n > 0) {
+      run.output.append(buffer.data(), n);
+    }
+  }
+  WaitForSingleObject(process.get(), INFINITE);
+  DWORD code = 0;
+  if (GetExitCodeProcess(process.get(), &code) != 0) run.exit_status = static_cast<int>(code);
+}
+
+}  // namespace
+#endif
+
 ProgramRun run_sumgrid(const std::string& input, const std::string& arguments,
                        const std::string& output_path) {
   const fs::path folder = scratch_folder();
@@ -54,28 +143,25 @@ ProgramRun run_sumgrid(const std::string& input, const std::string& arguments,
   const fs::path err = folder / "stderr";
   std::ofstream(in, std::ios::binary) << input;
 
+  ProgramRun run{{}, {}, -1};
+#ifdef _WIN32
+  run_directly(arguments, in, err, output_path, run);
+#else
   // Standard output comes back through a pipe, as a person's shell would
   // pass it on, unless it is sent to `output_path`.
   std::string command =
       quoted(fs::path(sumgrid_path())) + " " + arguments + " <" + quoted(in) + " 2>" + quoted(err);
   if (!output_path.empty()) command += " >" + quoted(fs::path(output_path));
-#ifdef _WIN32
-  // cmd.exe drops the outermost pair of quotes of a command that starts with one.
-  command = '"' + command + '"';
-#endif
-  ProgramRun run{{}, {}, -1};
   // NOLINTNEXTLINE(cert-env33-c): runs the program as a shell would
-  std::FILE* output = popen(command.c_str(), kReadBytes);
-  if (output == nullptr) return run;
-  std::array<char, 4096> buffer{};
-  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), output)) > 0;) {
-    run.output.append(buffer.data(), n);
+  std::FILE* output = popen(command.c_str(), "r");
+  if (output != nullptr) {
+    std::array<char, 4096> buffer{};
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), output)) > 0;) {
+      run.output.append(buffer.data(), n);
+    }
+    const int raw = pclose(output);
+    run.exit_status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
-  const int raw = pclose(output);
-#ifdef _WIN32
-  run.exit_status = raw;
-#else
-  run.exit_status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 #endif
   run.error = slurp(err);
   fs::remove_all(folder);

@@ -1,6 +1,7 @@
 // Runs the built sumgrid as a person's shell would: standard input from a
-// file, standard output through a pipe, standard error into a file. Uses only
-// the shell (popen), so the same tests run wherever the program is built.
+// file, standard output through a pipe, standard error into a file. On POSIX
+// systems a shell starts it (popen); on Windows it is started directly, so the
+// same tests run wherever the program is built.
 #pragma once
 
 #include <string>
