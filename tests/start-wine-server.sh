@@ -17,5 +17,8 @@ wineserver=$1 wine=$2 program=$3
 # is gone.
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
+# The server needs the prefix's folder; on a new machine the first run below
+# fills it, which takes a minute or two.
+mkdir -p "${WINEPREFIX:-$HOME/.wine}"
 "$wineserver" -p30 </dev/null >/dev/null 2>&1  # the server stays in the background: not on ctest's pipes
 "$wine" "$program" --version </dev/null >/dev/null 2>&1
