@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
-#include <utility>
 
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzle_file.hpp"
@@ -42,31 +41,24 @@ void count_by_enumeration(benchmark::State& state, const Puzzle& puzzle, std::ui
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const std::pair<const char*, const char*> sets[] = {
+  const sumgrid::testing::NamedFile sets[] = {
       {"worked", "examples/worked.txt"},
       {"empty-grid", "examples/empty-grid.txt"},
       {"most-completions", "bench/most_completions_puzzles.txt"},
   };
-  for (const auto& [name, file] : sets) {
-    const auto puzzles =
-        sumgrid::testing::load_puzzles(std::string(SUMGRID_SOURCE_DIR) + "/" + file);
-    for (std::size_t k = 0; k < puzzles.size(); ++k) {
-      const Puzzle& p = puzzles[k];
-      const Grid grid = sumgrid::testing::make_grid(p.cells);
-      const std::uint64_t computed = sumgrid::count_completions(grid, p.targets);
-      const std::uint64_t enumerated = sumgrid::plain::count_completions(grid, p.targets);
-      std::string label = name;
-      if (puzzles.size() > 1) label += '/' + std::to_string(k + 1);
-      if (computed != enumerated) {
-        std::cerr << "count_benchmark: the counts disagree on " << label << ": " << computed
-                  << " computed, " << enumerated << " enumerated\n";
-        return 1;
-      }
-      benchmark::RegisterBenchmark(("count/" + label).c_str(), count_by_computation, p, computed)
-          ->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark(("plain/" + label).c_str(), count_by_enumeration, p, computed)
-          ->Unit(benchmark::kMicrosecond);
+  for (const auto& [label, p] : sumgrid::testing::load_named_sets(SUMGRID_SOURCE_DIR, sets)) {
+    const Grid grid = sumgrid::testing::make_grid(p.cells);
+    const std::uint64_t computed = sumgrid::count_completions(grid, p.targets);
+    const std::uint64_t enumerated = sumgrid::plain::count_completions(grid, p.targets);
+    if (computed != enumerated) {
+      std::cerr << "count_benchmark: the counts disagree on " << label << ": " << computed
+                << " computed, " << enumerated << " enumerated\n";
+      return 1;
     }
+    benchmark::RegisterBenchmark(("count/" + label).c_str(), count_by_computation, p, computed)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("plain/" + label).c_str(), count_by_enumeration, p, computed)
+        ->Unit(benchmark::kMicrosecond);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -12,7 +12,6 @@
 
 #include <iostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "testkit/plain_search.hpp"
@@ -154,31 +153,23 @@ void enumerate_with_plain(benchmark::State& state, const Puzzle& p) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const std::pair<const char*, const char*> sets[] = {
+  const sumgrid::testing::NamedFile sets[] = {
       {"worked", "examples/worked.txt"},
       {"empty-grid", "examples/empty-grid.txt"},
       {"hard", "bench/hard_puzzles.txt"},
       {"solver-hard", "bench/solver_hard_puzzles.txt"},
   };
-  for (const auto& [name, file] : sets) {
-    const auto puzzles =
-        sumgrid::testing::load_puzzles(std::string(SUMGRID_SOURCE_DIR) + "/" + file);
-    for (std::size_t k = 0; k < puzzles.size(); ++k) {
-      const Puzzle& p = puzzles[k];
-      const Outcome fast = solve_with_solver(p);
-      const Outcome plain = solve_with_plain(p);
-      std::string label = name;
-      if (puzzles.size() > 1) label += '/' + std::to_string(k + 1);
-      if (!agree(fast, plain)) {
-        std::cerr << "search_benchmark: the searches disagree on " << label << '\n';
-        return 1;
-      }
-      benchmark::RegisterBenchmark(("solver/" + label).c_str(), run<solve_with_solver>, p,
-                                   fast.work)
-          ->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark(("plain/" + label).c_str(), run<solve_with_plain>, p, plain.work)
-          ->Unit(benchmark::kMicrosecond);
+  for (const auto& [label, p] : sumgrid::testing::load_named_sets(SUMGRID_SOURCE_DIR, sets)) {
+    const Outcome fast = solve_with_solver(p);
+    const Outcome plain = solve_with_plain(p);
+    if (!agree(fast, plain)) {
+      std::cerr << "search_benchmark: the searches disagree on " << label << '\n';
+      return 1;
     }
+    benchmark::RegisterBenchmark(("solver/" + label).c_str(), run<solve_with_solver>, p, fast.work)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("plain/" + label).c_str(), run<solve_with_plain>, p, plain.work)
+        ->Unit(benchmark::kMicrosecond);
   }
 
   const auto well_posed = well_posed_set();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "puzzle_io.hpp"
 
@@ -36,6 +37,20 @@ std::vector<Puzzle> load_puzzles(const std::string& path) {
     }
     puzzles.push_back({targets, cells});
   }
+}
+
+std::vector<LabelledPuzzle> load_named_sets(const std::string& source_dir,
+                                            std::span<const NamedFile> sets) {
+  std::vector<LabelledPuzzle> labelled;
+  for (const auto& [name, path] : sets) {
+    const std::vector<Puzzle> puzzles = load_puzzles(source_dir + "/" + path);
+    for (std::size_t k = 0; k < puzzles.size(); ++k) {
+      std::string label = name;
+      if (puzzles.size() > 1) label += '/' + std::to_string(k + 1);
+      labelled.push_back({std::move(label), puzzles[k]});
+    }
+  }
+  return labelled;
 }
 
 }  // namespace sumgrid::testing
