@@ -12,12 +12,12 @@ clang-format --dry-run --Werror "${sources[@]}"
 
 echo "== clang-tidy"
 [ -f build/ci/compile_commands.json ] || { echo "lint: build the ci preset first" >&2; exit 1; }
-run-clang-tidy -quiet -p build/ci "$PWD/(src|tests|bench|tools)/" >/tmp/sumgrid-tidy.log 2>&1 ||
+run-clang-tidy -quiet -p build/ci "$PWD/(src|testkit|tests|bench|tools)/" >/tmp/sumgrid-tidy.log 2>&1 ||
   { grep -E '(warning|error):' /tmp/sumgrid-tidy.log | sort -u; exit 1; }
 
 echo "== cppcheck"
 cppcheck --std=c++20 --language=c++ --library=posix --error-exitcode=1 --quiet --inline-suppr \
   --enable=warning,performance,portability,style \
   --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
-  -I src/solver/include -I src/solver -I src/console -I tests -D__linux__ \
-  src tools bench fuzz tests/support
+  -I src/solver/include -I src/solver -I src/console -I testkit/include -I tests -D__linux__ \
+  src testkit tools bench fuzz tests/support

@@ -91,15 +91,15 @@ bool parse_puzzle_line(const std::string& line, Grid& grid, Targets& targets) {
 std::string check_batch_input(std::string_view bytes) {
   std::stringbuf solve_in{std::string(bytes)};
   std::stringbuf count_in{std::string(bytes)};
-  StringSink solved;
+  StringSink solutions;
   StringSink counted;
   StringSink solve_errors;
   StringSink count_errors;
   const ExitStatus solve_status =
-      solve_batch(solve_in, BatchAnswer::first_completion, solved, solve_errors);
+      solve_batch(solve_in, BatchAnswer::first_completion, solutions, solve_errors);
   const ExitStatus count_status = solve_batch(count_in, BatchAnswer::count, counted, count_errors);
   if (solve_status != count_status) return "the two batches end differently";
-  const auto answers = solved.lines();
+  const auto answers = solutions.lines();
   const auto counts = counted.lines();
   if (answers.size() != counts.size()) return "the two batches answer different numbers of lines";
   const auto messages = solve_errors.lines();
