@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <utility>
 
@@ -114,9 +115,19 @@ void run_directly(const std::string& arguments, const fs::path& in, const fs::pa
   const std::string program = sumgrid_path();
   std::string command_line = quoted(fs::path(program)) + " " + arguments;
   PROCESS_INFORMATION started{};
-  const BOOL ok = CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
-                                 nullptr, nullptr, &startup, &started);
-  ASSERT_NE(ok, 0) << "cannot start " << program << ": error " << GetLastError();
+  // Under Wine a process now and then fails to start at all. That says
+  // nothing about the program, so a failed start is tried once more, in the
+  // test's output for all to see; a second failure fails the test.
+  BOOL ok = FALSE;
+  for (int attempt = 1; attempt <= 2 && ok == 0; ++attempt) {
+    ok = CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &started);
+    if (ok == 0) {
+      std::cerr << "cannot start " << program << " (attempt " << attempt << "): error "
+                << GetLastError() << '\n';
+    }
+  }
+  ASSERT_NE(ok, 0) << "cannot start " << program;
   const Handle process(started.hProcess);
   const Handle thread(started.hThread);
   // Only the child may hold the pipe's writing end, or the end of its output never comes.
