@@ -22,11 +22,11 @@ class StringSink final : public TextSink {
   // The text split at its line breaks; a last line without one is kept too.
   std::vector<std::string> lines() const {
     std::vector<std::string> result;
-    std::size_t at = 0;
-    while (at < text_.size()) {
-      const std::size_t end = text_.find('\n', at);
-      result.push_back(text_.substr(at, end == std::string::npos ? end : end - at));
-      at = end == std::string::npos ? text_.size() : end + 1;
+    std::size_t start = 0;
+    while (start < text_.size()) {
+      const std::size_t end = text_.find('\n', start);
+      result.push_back(text_.substr(start, end == std::string::npos ? end : end - start));
+      start = end == std::string::npos ? text_.size() : end + 1;
     }
     return result;
   }
