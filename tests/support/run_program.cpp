@@ -3,18 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
-#include <utility>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include <iostream>
+#include <utility>
 #else
 #include <sys/wait.h>
+
+#include <cstdio>
 #endif
 
 namespace sumgrid::testing {
