@@ -59,6 +59,7 @@
     mark.className = "mark";
     mark.setAttribute("aria-hidden", "true");
     slot.append(mark);
+    if (i === 4 || i === 5) slot.classList.add(i === 4 ? "main-diagonal" : "anti-diagonal");
     if (!f.cell) {
       const sum = document.createElement("output");
       sum.className = "sum";
@@ -393,7 +394,8 @@
     const states = lineStates();
     states.forEach((s, t) => {
       const f = fields[t];
-      f.sum.textContent = `${s.sum} of ${s.target}${s.state === "open" ? "" : " " + stateWords[s.state]}`;
+      // Two short lines, so that the text fits under a column target.
+      f.sum.textContent = `${s.sum} of ${s.target}${s.state === "open" ? "" : "\n" + stateWords[s.state]}`;
       f.slot.classList.toggle("met", s.state === "met");
       f.slot.classList.toggle("over", s.state === "over" || s.state === "short");
     });

@@ -204,7 +204,7 @@ describe("play", () => {
 
     const answer = solution(line);
     const openCells = puzzle.map((n, i) => i).filter((i) => i >= 10 && puzzle[i] === "0");
-    const sumOf = (t) => page.$eval(`#sum-${t + 1}`, (e) => e.textContent);
+    const sumOf = (t) => page.$eval(`#sum-${t + 1}`, (e) => e.textContent.replace(/\s+/g, " "));
     // The first row, filled right: its sum meets the target and says so.
     const cellsOfRow1 = [10, 11, 12, 13];
     for (const i of cellsOfRow1.filter((i) => openCells.includes(i))) {
