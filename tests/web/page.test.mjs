@@ -287,7 +287,7 @@ describe("phone", () => {
     }));
     for (const b of boxes) {
       assert.ok(b.right <= 390, "every field is on screen");
-      assert.ok(b.width >= 40 && b.height >= 40, `a field of ${b.width} x ${b.height} px`);
+      assert.ok(b.width >= 44 && b.height >= 44, `a field of ${b.width} x ${b.height} px`);
       assert.equal(b.mode, "numeric", "the phone offers its number keyboard");
     }
     await page.screenshot({ path: join(screenshots, "phone.png"), fullPage: true });
