@@ -69,7 +69,8 @@ std::optional<std::uint64_t> argument(std::string_view option, std::string_view 
   std::uint64_t value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == text.npos;
+  const bool digits =
+      !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
   std::string problem;
   if (digits && error == std::errc::result_out_of_range) {
     problem = "is outside " + std::to_string(least) + " to 18446744073709551615";

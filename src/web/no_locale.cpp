@@ -10,12 +10,16 @@
 
 extern "C" {
 
-// The WebAssembly C++ ABI: constructors and destructors return `this`.
+// The names are the linker's for std::locale::locale() and
+// std::locale::~locale() with --wrap. The WebAssembly C++ ABI: constructors
+// and destructors return `this`.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 void* __wrap__ZNSt3__26localeC1Ev(void* self) {
   std::memset(self, 0, sizeof(void*));
   return self;
 }
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 void* __wrap__ZNSt3__26localeD1Ev(void* self) { return self; }
 
 }  // extern "C"
