@@ -58,7 +58,6 @@ function sumgridApi(wasm) {
   return {
     solve: (line) => run(wasm._sumgrid_batch, [oneLine(line)], [0]),
     count: (line) => run(wasm._sumgrid_batch, [oneLine(line)], [1]),
-    countOne: (text) => run(wasm._sumgrid_count, [text]),
     all: (line, max) => run(wasm._sumgrid_list, [line, max === undefined ? "" : max]),
     generate: (n, seed) => run(wasm._sumgrid_generate, [n, seed === undefined ? newSeed() : seed]),
     fieldError: (ordinal, text) =>

@@ -104,13 +104,6 @@ int sumgrid_batch(const char* text, int answer) {
   return finish(sumgrid::solve_batch(input, mode, output, errors));
 }
 
-// What `sumgrid --count` prints for `text`.
-int sumgrid_count(const char* text) {
-  start();
-  StringInput input(text);
-  return finish(sumgrid::count_puzzle(input, output, errors));
-}
-
 // What `sumgrid --all --max LIMIT` prints for `text`; an empty `limit` is
 // `--all` alone.
 int sumgrid_list(const char* text, const char* limit) {

@@ -67,6 +67,7 @@ describe("typing and solving", () => {
   test("the worked example typed by keyboard, then Solve and Count", async () => {
     const page = await open();
     await page.screenshot({ path: join(screenshots, "empty.png"), fullPage: true });
+    assert.deepEqual(await axe(page), []);
     // Tab walks the fields in reading order: each row's cells and target,
     // then the anti-diagonal's target, the column targets, the main diagonal's.
     const numbers = worked.split(" ");
