@@ -109,7 +109,8 @@ bool generate_puzzle(Random& random, Difficulty difficulty, Grid& grid, Targets&
              solvable_within(g, targets, difficulty);
     });
     if (difficulty == Difficulty::easy ||
-        !solvable_within(grid, targets, static_cast<Difficulty>(static_cast<int>(difficulty) - 1))) {
+        !solvable_within(grid, targets,
+                         static_cast<Difficulty>(static_cast<int>(difficulty) - 1))) {
       return true;
     }
   }

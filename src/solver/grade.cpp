@@ -10,20 +10,20 @@ using Mask = std::uint16_t;
 constexpr Mask kAll = 0x3FE;  // values 1..9
 
 constexpr std::array<std::array<int, 4>, kLineCount> kLines = {{
-    {0, 1, 2, 3},      // columns
+    {0, 1, 2, 3},  // columns
     {4, 5, 6, 7},
     {8, 9, 10, 11},
     {12, 13, 14, 15},
-    {0, 5, 10, 15},    // main diagonal
-    {12, 9, 6, 3},     // anti-diagonal: (0,3) (1,2) (2,1) (3,0)
-    {0, 4, 8, 12},     // rows
+    {0, 5, 10, 15},  // main diagonal
+    {12, 9, 6, 3},   // anti-diagonal: (0,3) (1,2) (2,1) (3,0)
+    {0, 4, 8, 12},   // rows
     {1, 5, 9, 13},
     {2, 6, 10, 14},
     {3, 7, 11, 15},
-    {5, 9, 6, 10},     // centre: (1,1) (1,2) (2,1) (2,2)
-    {0, 12, 3, 15},    // corners: (0,0) (0,3) (3,0) (3,3)
-    {4, 8, 7, 11},     // outer-row middles: (0,1) (0,2) (3,1) (3,2)
-    {1, 2, 13, 14},    // outer-column middles: (1,0) (2,0) (1,3) (2,3)
+    {5, 9, 6, 10},   // centre: (1,1) (1,2) (2,1) (2,2)
+    {0, 12, 3, 15},  // corners: (0,0) (0,3) (3,0) (3,3)
+    {4, 8, 7, 11},   // outer-row middles: (0,1) (0,2) (3,1) (3,2)
+    {1, 2, 13, 14},  // outer-column middles: (1,0) (2,0) (1,3) (2,3)
 }};
 
 int lowest(Mask m) { return std::countr_zero(m); }
@@ -226,16 +226,37 @@ class Engine {
       const Mask allow = allowed(line, k, method);
       const Mask after = before & allow;
       if (after == before) continue;
-      if (probe_ != nullptr) {
-        probe_->offer(describe(l, rule, method, cell, after), before);
+      if (probe_ == nullptr && log_ == nullptr) {
+        masks_[cell] = after;
+        changed = true;
+        if (after == 0) return Progress::contradiction;
         continue;
       }
-      if (log_ != nullptr) record(l, rule, method, cell, after, allow);
+      // A cell whose line has every other cell known by now is the last
+      // cell of that line, whichever rule's round found it.
+      Rule shown_rule = rule;
+      Rule shown_method = method;
+      if (method != Rule::last_cell && others_known(line, k)) {
+        shown_method = Rule::last_cell;
+        if (rule != Rule::hidden_lines) shown_rule = Rule::last_cell;
+      }
+      if (probe_ != nullptr) {
+        probe_->offer(describe(l, shown_rule, shown_method, cell, after), before);
+        continue;
+      }
+      record(l, shown_rule, shown_method, cell, after, allow);
       masks_[cell] = after;
       changed = true;
       if (after == 0) return Progress::contradiction;
     }
     return changed ? Progress::changed : Progress::none;
+  }
+
+  bool others_known(const Line& line, int k) const {
+    for (int j = 0; j < line.open_count; ++j) {
+      if (j != k && !placed(masks_[line.open[j]])) return false;
+    }
+    return true;
   }
 
   Step describe(int l, Rule rule, Rule method, int cell, Mask after) const {
@@ -370,9 +391,7 @@ Grade grade_from(Outcome outcome, int hardest, const Grid& grid, const Targets& 
 
 }  // namespace
 
-std::string_view difficulty_name(Difficulty difficulty) {
-  return grade_name(grade_of(difficulty));
-}
+std::string_view difficulty_name(Difficulty difficulty) { return grade_name(grade_of(difficulty)); }
 
 std::optional<Difficulty> parse_difficulty(std::string_view name) {
   for (const Difficulty d : {Difficulty::easy, Difficulty::medium, Difficulty::hard,

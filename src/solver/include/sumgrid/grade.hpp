@@ -47,8 +47,8 @@ Difficulty difficulty_of(Rule rule);
 
 // The ten lines in Targets order (0..9), then the four groups of four cells
 // whose sums follow from the targets by adding and subtracting lines:
-inline constexpr int kCentre = 10;         // rows 1..2 x columns 1..2
-inline constexpr int kCorners = 11;        // (0,0) (0,3) (3,0) (3,3)
+inline constexpr int kCentre = 10;              // rows 1..2 x columns 1..2
+inline constexpr int kCorners = 11;             // (0,0) (0,3) (3,0) (3,3)
 inline constexpr int kOuterRowMiddles = 12;     // (0,1) (0,2) (3,1) (3,2)
 inline constexpr int kOuterColumnMiddles = 13;  // (1,0) (2,0) (1,3) (2,3)
 inline constexpr int kLineCount = 14;
@@ -131,9 +131,9 @@ Explanation explain_puzzle(const Grid& grid, const Targets& targets);
 
 // What a hint gives.
 enum class HintKind : std::uint8_t {
-  step,     // `step` is the next deduction
-  full,     // no open cell is left
-  stuck,    // open cells are left, and no rule makes progress
+  step,   // `step` is the next deduction
+  full,   // no open cell is left
+  stuck,  // open cells are left, and no rule makes progress
 };
 struct Hint {
   HintKind kind = HintKind::stuck;
