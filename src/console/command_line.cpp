@@ -40,6 +40,16 @@ CLI::Validator unsigned_at_least(std::uint64_t least, const std::string& what) {
           "", "unsigned"};
 }
 
+// A validator for --difficulty: one of the five names, as written.
+CLI::Validator difficulty_name_check() {
+  // cppcheck-suppress constParameter
+  return {[](std::string& text) -> std::string {
+            if (parse_difficulty(text)) return {};
+            return "'" + text + "' is not a difficulty (easy, medium, hard, expert or beyond)";
+          },
+          "", "difficulty"};
+}
+
 // CLI11's wording where a person would put it more plainly.
 std::string plainly(std::string problem) {
   const std::string flag_value = " was given a disallowed flag override";
@@ -141,7 +151,7 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
       ->needs(generate_option);
   app.add_option("--difficulty", difficulty)
       ->type_name("LEVEL")
-      ->check(CLI::IsMember({"easy", "medium", "hard", "expert", "beyond"}))
+      ->check(difficulty_name_check())
       ->needs(generate_option);
   auto* explain_flag = app.add_flag("--explain", explain);
   auto* hint_flag = app.add_flag("--hint", hint);

@@ -159,9 +159,16 @@ LineView view_line(const Step& step, const Grid& grid, bool skip_own) {
 }  // namespace
 
 std::string describe_step(const Step& step, const Grid& grid) {
-  const std::string cell = cell_name(step.cell);
   std::string head = line_name(step.line) + " adds up to ";
   append_signed(head, step.sum);
+  if (step.cell < 0) {
+    std::int64_t given = 0;
+    for (const int c : line_cells(step.line)) given += grid.values[c];
+    head += ", but its cells are all given and make ";
+    append_signed(head, given);
+    return head + " " + rule_tag(step);
+  }
+  const std::string cell = cell_name(step.cell);
   if (step.rule == Rule::one_trial) {
     return "if " + cell + " were " + std::to_string(step.trial_value) +
            ", the rules up to hidden lines would leave no way to meet " + head + ", so " + cell +
@@ -196,7 +203,8 @@ std::string describe_step(const Step& step, const Grid& grid) {
         low += std::countr_zero(m);
         high += 31 - std::countl_zero(m);
       }
-      text += std::to_string(low) + " to " + std::to_string(high);
+      text += std::to_string(low);
+      if (high > low) text += (high == low + 1 ? " or " : " to ") + std::to_string(high);
     } else {
       std::uint64_t sums = 1;
       for (const unsigned m : view.other_masks) {

@@ -26,9 +26,27 @@ constexpr std::array<std::array<int, 4>, kLineCount> kLines = {{
     {1, 2, 13, 14},  // outer-column middles: (1,0) (2,0) (1,3) (2,3)
 }};
 
+// The lines and groups through each cell, bit l for line l.
+constexpr std::array<std::uint16_t, 16> kCellLines = [] {
+  std::array<std::uint16_t, 16> lines{};
+  for (int l = 0; l < kLineCount; ++l) {
+    for (const int c : kLines[l]) lines[c] = static_cast<std::uint16_t>(lines[c] | (1U << l));
+  }
+  return lines;
+}();
+
 int lowest(Mask m) { return std::countr_zero(m); }
 int highest(Mask m) { return 15 - std::countl_zero(m); }
-bool placed(Mask m) { return std::has_single_bit(m); }
+// Without a population-count instruction in the baseline x86-64 target,
+// std::has_single_bit and std::popcount become library calls; these are not.
+bool placed(Mask m) { return m != 0 && (m & (m - 1)) == 0; }
+int count_values(Mask m) {
+  unsigned x = m;
+  x = x - ((x >> 1) & 0x5555U);
+  x = (x & 0x3333U) + ((x >> 2) & 0x3333U);
+  x = (x + (x >> 4)) & 0x0F0FU;
+  return static_cast<int>((x + (x >> 8)) & 0x1FU);
+}
 
 // The values lo..hi within 1..9.
 Mask value_range(std::int64_t lo, std::int64_t hi) {
@@ -72,7 +90,7 @@ struct Probe {
   int removed = 0;
   bool places = false;
   void offer(const Step& step, Mask before) {
-    const int gone = std::popcount(static_cast<unsigned>(before & ~step.after));
+    const int gone = count_values(static_cast<Mask>(before & ~step.after));
     const bool single = placed(step.after) || step.after == 0;
     if (!found || (single && !places) || (single == places && gone > removed)) {
       found = true;
@@ -107,13 +125,20 @@ class Engine {
       }
       if (line.open_count == 0 && line.need != 0) broken_line_ = l;
     }
+    dirty_.fill(static_cast<std::uint16_t>((1U << line_count_) - 1));
   }
 
   void set_log(Log* log) { log_ = log; }
   void set_probe(Probe* probe) { probe_ = probe; }
   const std::array<Mask, 16>& masks() const { return masks_; }
   const std::array<std::int16_t, 16>& latest() const { return latest_; }
-  int broken_line() const { return broken_line_; }
+  // The step that finds a line with every cell given off its sum, if any.
+  std::optional<Step> broken_step() const {
+    if (broken_line_ < 0) return std::nullopt;
+    Step step = describe(broken_line_, Rule::last_cell, Rule::last_cell, 0, 0);
+    step.cell = -1;
+    return step;
+  }
 
   // Applies the rules up to `top`, always the simplest that makes progress,
   // until the puzzle is complete, a line cannot be met, or nothing changes.
@@ -177,9 +202,24 @@ class Engine {
     return Progress::none;
   }
 
+  // Only lines with a cell changed since `method` last looked at them: a
+  // line rule reads the line's own cells alone.
   Progress lines(int first, int end, Rule rule, Rule method) {
     bool changed = false;
-    for (int l = first; l < end; ++l) {
+    std::uint16_t& dirty = dirty_[static_cast<int>(method)];
+    const auto range = static_cast<std::uint16_t>((1U << end) - (1U << first));
+    while ((dirty & range) != 0) {
+      const int l = std::countr_zero(static_cast<unsigned>(dirty & range));
+      if (probe_ != nullptr) {
+        // Nothing changes while probing: look at every line once.
+        const Progress p = line(l, rule, method);
+        if (p == Progress::contradiction) return p;
+        for (int m = l + 1; m < end; ++m) {
+          if (((dirty >> m) & 1U) != 0) static_cast<void>(line(m, rule, method));
+        }
+        return Progress::none;
+      }
+      dirty = static_cast<std::uint16_t>(dirty & ~(1U << l));
       const Progress p = line(l, rule, method);
       if (p == Progress::contradiction) return p;
       changed = changed || p == Progress::changed;
@@ -191,22 +231,29 @@ class Engine {
   Mask allowed(const Line& line, int k, Rule method) const {
     std::int64_t low = 0;
     std::int64_t high = 0;
-    std::uint64_t sums = 1;
     int unplaced = 0;
+    bool intervals = true;
     for (int j = 0; j < line.open_count; ++j) {
       if (j == k) continue;
       const Mask m = masks_[line.open[j]];
       low += lowest(m);
       high += highest(m);
       if (!placed(m)) ++unplaced;
-      if (method == Rule::combinations) sums = add_cell(sums, m);
+      intervals = intervals && m == value_range(lowest(m), highest(m));
     }
+    // Cells whose candidates have no gaps make every sum between their least
+    // and their greatest, so there the combinations are the bounds.
+    if (method == Rule::combinations && intervals) method = Rule::bounds;
     switch (method) {
       case Rule::last_cell:
         return unplaced == 0 ? value_bit(line.need - low) : kAll;
       case Rule::bounds:
         return value_range(line.need - high, line.need - low);
       default: {
+        std::uint64_t sums = 1;
+        for (int j = 0; j < line.open_count; ++j) {
+          if (j != k) sums = add_cell(sums, masks_[line.open[j]]);
+        }
         Mask out = 0;
         for (int v = 1; v <= 9; ++v) {
           const std::int64_t rest = line.need - v;
@@ -227,7 +274,7 @@ class Engine {
       const Mask after = before & allow;
       if (after == before) continue;
       if (probe_ == nullptr && log_ == nullptr) {
-        masks_[cell] = after;
+        set_mask(cell, after);
         changed = true;
         if (after == 0) return Progress::contradiction;
         continue;
@@ -245,11 +292,16 @@ class Engine {
         continue;
       }
       record(l, shown_rule, shown_method, cell, after, allow);
-      masks_[cell] = after;
+      set_mask(cell, after);
       changed = true;
       if (after == 0) return Progress::contradiction;
     }
     return changed ? Progress::changed : Progress::none;
+  }
+
+  void set_mask(int cell, Mask mask) {
+    masks_[cell] = mask;
+    for (std::uint16_t& dirty : dirty_) dirty |= kCellLines[cell];
   }
 
   bool others_known(const Line& line, int k) const {
@@ -296,11 +348,13 @@ class Engine {
   // Tries each candidate of each open cell, cells with the fewest candidates
   // first, and removes the first that the rules up to hidden lines refute.
   Progress trial() {
+    std::array<int, 16> counts{};
+    for (int cell = 0; cell < 16; ++cell) counts[cell] = count_values(masks_[cell]);
     for (int count = 2; count <= 9; ++count) {
       for (int position = 0; position < kEndPosition; ++position) {
         const int cell = cell_at(position);
         const Mask before = masks_[cell];
-        if (std::popcount(static_cast<unsigned>(before)) != count) continue;
+        if (counts[cell] != count) continue;
         for (int v = 1; v <= 9; ++v) {
           if (((before >> v) & 1U) == 0) continue;
           Engine attempt = *this;
@@ -309,7 +363,7 @@ class Engine {
           if (log_ != nullptr) {
             attempt.latest_[cell] = -1;  // the trial value rests on nothing
           }
-          attempt.masks_[cell] = value_bit(v);
+          attempt.set_mask(cell, value_bit(v));
           int hardest = -1;
           if (attempt.run(Rule::hidden_lines, hardest) != Outcome::contradiction) {
             if (log_ != nullptr) log_->count = base;
@@ -331,7 +385,7 @@ class Engine {
             continue;
           }
           if (log_ != nullptr) record_trial(step, base);
-          masks_[cell] = after;
+          set_mask(cell, after);
           return after == 0 ? Progress::contradiction : Progress::changed;
         }
       }
@@ -373,6 +427,8 @@ class Engine {
   std::array<Mask, 16> masks_{};
   std::array<Line, kLineCount> lines_{};
   std::array<std::int16_t, 16> latest_{};
+  // Per line rule (last cell, bounds, combinations), the lines to look at.
+  std::array<std::uint16_t, 3> dirty_{};
   int line_count_ = 10;
   int broken_line_ = -1;
   Log* log_ = nullptr;
@@ -506,6 +562,10 @@ Explanation explain_puzzle(const Grid& grid, const Targets& targets) {
   int hardest = -1;
   const Outcome outcome = engine.run(Rule::one_trial, hardest);
   out.grade = grade_from(outcome, hardest, grid, targets);
+  if (const auto broken = engine.broken_step()) {
+    out.steps[out.step_count++] = *broken;
+    return out;
+  }
 
   // Keep what the final candidates, or the contradiction, rest on.
   std::array<bool, Log::kCapacity> keep{};
@@ -538,11 +598,16 @@ Explanation explain_puzzle(const Grid& grid, const Targets& targets) {
 
 Hint next_step(const Grid& grid, const Targets& targets) {
   Hint hint;
+  Engine engine(grid, targets);
+  if (const auto broken = engine.broken_step()) {
+    hint.kind = HintKind::step;
+    hint.step = *broken;
+    return hint;
+  }
   if (std::all_of(grid.fixed.begin(), grid.fixed.end(), [](std::int32_t f) { return f != 0; })) {
     hint.kind = HintKind::full;
     return hint;
   }
-  Engine engine(grid, targets);
   Log log;  // a trial's own steps name the line it found impossible
   engine.set_log(&log);
   for (int rule = 0; rule <= static_cast<int>(Rule::one_trial); ++rule) {

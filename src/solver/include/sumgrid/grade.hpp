@@ -92,10 +92,12 @@ bool solvable_within(const Grid& grid, const Targets& targets, Difficulty diffic
 // make, `before` the candidates of the line's four cells (line_cells order;
 // 0 for a given cell) just before the step, and `after` what is left for
 // `cell` (a cell index); `after` is 0 when nothing is left, which proves the
-// puzzle has no completion. For `hidden_lines`, `method` names the rule
-// applied to the group (last_cell, bounds or combinations); otherwise it is
-// `rule`. For `one_trial`: `trial_value` was tried at `cell` and led to
-// `line` being impossible; `after` is the candidates without it, `before`
+// puzzle has no completion. `cell` is -1 for a line whose cells are all
+// given and miss its sum (rule last_cell, `after` 0). For `hidden_lines`,
+// `method` names the rule applied to the group (last_cell, bounds or
+// combinations); otherwise it is `rule`. For `one_trial`: `trial_value` was
+// tried at `cell` and led, by the rules up to hidden lines, to nothing being
+// left for a cell of `line`; `after` is the candidates without it, `before`
 // holds the line's candidates before the trial.
 struct Step {
   Rule rule = Rule::last_cell;
@@ -141,8 +143,9 @@ struct Hint {
 };
 
 // The next step from the givens alone: of the simplest rule that makes any
-// progress, the first step that places a value, or else the one that removes
-// the most candidates.
+// progress, the first step that places a value (or finds that nothing is
+// left), or else the one that removes the most candidates. A line whose cells
+// are all given and miss its sum comes first, then a grid with no open cell.
 Hint next_step(const Grid& grid, const Targets& targets);
 
 }  // namespace sumgrid
