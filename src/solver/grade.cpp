@@ -536,10 +536,18 @@ std::optional<std::int64_t> line_sum(const Targets& targets, int line) {
 }
 
 Grade grade_puzzle(const Grid& grid, const Targets& targets) {
+  // The trials are the costly rule, and tried in vain on every candidate of
+  // a puzzle without one completion; so the count decides those first.
   Engine engine(grid, targets);
   int hardest = -1;
-  const Outcome outcome = engine.run(Rule::one_trial, hardest);
-  return grade_from(outcome, hardest, grid, targets);
+  const Outcome outcome = engine.run(Rule::hidden_lines, hardest);
+  if (outcome != Outcome::stalled) return grade_from(outcome, hardest, grid, targets);
+  const std::uint64_t count = count_completions(grid, targets);
+  if (count != 1) return count == 0 ? Grade::none : Grade::several;
+  int with_trials = -1;
+  const Outcome finished = engine.run(Rule::one_trial, with_trials);
+  if (finished == Outcome::stalled) return Grade::beyond;
+  return grade_from(finished, std::max(hardest, with_trials), grid, targets);
 }
 
 bool solvable_within(const Grid& grid, const Targets& targets, Difficulty difficulty) {
