@@ -69,14 +69,15 @@ std::string line_name(int line) {
     case kAntiDiagonal:
       return "the anti-diagonal";
     case kCentre:
-      return "the centre (rows 2 and 3, columns 2 and 3 and both diagonals, less all four rows, "
+      return "the centre cells (rows 2 and 3, columns 2 and 3 and both diagonals, less all four "
+             "rows, "
              "halved)";
     case kCorners:
-      return "the corners (both diagonals less the centre)";
+      return "the corner cells (both diagonals less the centre)";
     case kOuterRowMiddles:
-      return "the middles of rows 1 and 4 (columns 2 and 3 less the centre)";
+      return "the middle cells of rows 1 and 4 (columns 2 and 3 less the centre)";
     case kOuterColumnMiddles:
-      return "the middles of columns 1 and 4 (rows 2 and 3 less the centre)";
+      return "the middle cells of columns 1 and 4 (rows 2 and 3 less the centre)";
     default:
       break;
   }
@@ -159,7 +160,8 @@ LineView view_line(const Step& step, const Grid& grid, bool skip_own) {
 }  // namespace
 
 std::string describe_step(const Step& step, const Grid& grid) {
-  std::string head = line_name(step.line) + " adds up to ";
+  // A group's name is plural: "the corner cells add up to 20".
+  std::string head = line_name(step.line) + (step.line >= kCentre ? " add up to " : " adds up to ");
   append_signed(head, step.sum);
   if (step.cell < 0) {
     std::int64_t given = 0;
@@ -170,10 +172,12 @@ std::string describe_step(const Step& step, const Grid& grid) {
   }
   const std::string cell = cell_name(step.cell);
   if (step.rule == Rule::one_trial) {
+    std::string sum;
+    append_signed(sum, step.sum);
     return "if " + cell + " were " + std::to_string(step.trial_value) +
-           ", the rules up to hidden lines would leave no way to meet " + head + ", so " + cell +
-           " is not " + std::to_string(step.trial_value) + ": it is " + values_text(step.after) +
-           " " + rule_tag(step);
+           ", the rules up to hidden lines would leave a cell of " + line_name(step.line) + " (" +
+           sum + ") without a value, so " + cell + " is not " + std::to_string(step.trial_value) +
+           ": it is " + values_text(step.after) + " " + rule_tag(step);
   }
   const std::string conclusion =
       step.after == 0 ? "nothing fits " + cell : cell + " is " + values_text(step.after);
