@@ -64,7 +64,7 @@ Mask value_bit(std::int64_t value) {
 std::uint64_t add_cell(std::uint64_t sums, Mask m) {
   std::uint64_t out = 0;
   for (int v = 1; v <= 9; ++v) {
-    if ((m >> v) & 1U) out |= sums << v;
+    if (((m >> v) & 1U) != 0) out |= sums << v;
   }
   return out;
 }
@@ -120,7 +120,7 @@ class Engine {
         if (grid.fixed[c] != 0) {
           line.need -= grid.values[c];
         } else {
-          line.open[line.open_count++] = static_cast<std::int8_t>(c);
+          line.open[line.open_count++] = static_cast<std::uint8_t>(c);
         }
       }
       if (line.open_count == 0 && line.need != 0) broken_line_ = l;
@@ -178,9 +178,9 @@ class Engine {
   enum class Progress { none, changed, contradiction };
 
   struct Line {
-    std::int64_t sum = 0;   // what all four cells make
-    std::int64_t need = 0;  // what the open cells make
-    std::array<std::int8_t, 4> open{};
+    std::int64_t sum = 0;                // what all four cells make
+    std::int64_t need = 0;               // what the open cells make
+    std::array<std::uint8_t, 4> open{};  // cell indices
     int open_count = 0;
   };
 
@@ -189,10 +189,10 @@ class Engine {
       case Rule::last_cell:
       case Rule::bounds:
       case Rule::combinations:
-        return lines(0, 10, rule, rule);
+        return apply_lines(0, 10, rule, rule);
       case Rule::hidden_lines:
         for (const Rule method : {Rule::last_cell, Rule::bounds, Rule::combinations}) {
-          const Progress p = lines(10, line_count_, Rule::hidden_lines, method);
+          const Progress p = apply_lines(10, line_count_, Rule::hidden_lines, method);
           if (p != Progress::none) return p;
         }
         return Progress::none;
@@ -204,7 +204,7 @@ class Engine {
 
   // Only lines with a cell changed since `method` last looked at them: a
   // line rule reads the line's own cells alone.
-  Progress lines(int first, int end, Rule rule, Rule method) {
+  Progress apply_lines(int first, int end, Rule rule, Rule method) {
     bool changed = false;
     std::uint16_t& dirty = dirty_[static_cast<int>(method)];
     const auto range = static_cast<std::uint16_t>((1U << end) - (1U << first));
@@ -212,15 +212,15 @@ class Engine {
       const int l = std::countr_zero(static_cast<unsigned>(dirty & range));
       if (probe_ != nullptr) {
         // Nothing changes while probing: look at every line once.
-        const Progress p = line(l, rule, method);
+        const Progress p = apply_line(l, rule, method);
         if (p == Progress::contradiction) return p;
         for (int m = l + 1; m < end; ++m) {
-          if (((dirty >> m) & 1U) != 0) static_cast<void>(line(m, rule, method));
+          if (((dirty >> m) & 1U) != 0) static_cast<void>(apply_line(m, rule, method));
         }
         return Progress::none;
       }
       dirty = static_cast<std::uint16_t>(dirty & ~(1U << l));
-      const Progress p = line(l, rule, method);
+      const Progress p = apply_line(l, rule, method);
       if (p == Progress::contradiction) return p;
       changed = changed || p == Progress::changed;
     }
@@ -264,7 +264,7 @@ class Engine {
     }
   }
 
-  Progress line(int l, Rule rule, Rule method) {
+  Progress apply_line(int l, Rule rule, Rule method) {
     const Line& line = lines_[l];
     bool changed = false;
     for (int k = 0; k < line.open_count; ++k) {
@@ -339,10 +339,10 @@ class Engine {
 
   static void add_dep(Entry& entry, std::int16_t dep) {
     if (dep < 0) return;
-    const auto begin = entry.deps.begin();
-    if (std::find(begin, begin + entry.dep_count, dep) == begin + entry.dep_count) {
-      entry.deps[entry.dep_count++] = dep;
+    for (int d = 0; d < entry.dep_count; ++d) {
+      if (entry.deps[d] == dep) return;
     }
+    entry.deps[entry.dep_count++] = dep;
   }
 
   // Tries each candidate of each open cell, cells with the fewest candidates
