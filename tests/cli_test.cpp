@@ -66,6 +66,10 @@ TEST_P(CliTest, Run) {
 const std::string kGenerated =
     testing::read_file(std::string(SUMGRID_TEST_DATA_DIR) + "/generate-3-seed-7.txt");
 
+// What --generate 3 --seed 7 --difficulty hard writes on every platform.
+const std::string kGeneratedHard =
+    testing::read_file(std::string(SUMGRID_TEST_DATA_DIR) + "/generate-3-seed-7-hard.txt");
+
 const std::string kEnded = "the input ended; a puzzle is 26 numbers (10 targets, then 16 cells)\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,7 +151,30 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"batch_counts", kWorkedLine + "\n", "--batch - --count", "2\n", "", 0},
         CliCase{"batch_file_that_cannot_be_opened", "", "--batch no-such-file.txt", "",
                 "sumgrid: cannot open 'no-such-file.txt': No such file or directory\n", 1},
-        CliCase{"generate", "", "--generate 3 --seed 7", kGenerated, "", 0}),
+        CliCase{"generate", "", "--generate 3 --seed 7", kGenerated, "", 0},
+        CliCase{"generate_hard", "", "--generate 3 --seed 7 --difficulty hard", kGeneratedHard, "",
+                0},
+        CliCase{"generate_beyond", "", "--generate 2 --seed 7 --difficulty beyond", "",
+                "sumgrid: no beyond puzzle found in 2000 attempts (puzzle 1 of 2)\n", 3},
+        CliCase{"difficulty_unknown", "", "--generate 2 --difficulty tough", "",
+                "sumgrid: --difficulty: 'tough' is not a difficulty (easy, medium, hard, expert or "
+                "beyond) (see 'sumgrid --help')\n",
+                2},
+        CliCase{"grade", testing::kWorkedText, "--grade", "several\n", "", 0},
+        CliCase{"batch_grade", kWorkedLine + "\n" + kWorkedLine.substr(0, 40) + "\n",
+                "--batch --grade", "several\nerror\n",
+                "sumgrid: line 2: input number 16 (the cell in row 2, column 2): the line ended; a "
+                "puzzle is 26 numbers (10 targets, then 16 cells)\n",
+                1},
+        CliCase{"hint", "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 0", "--hint",
+                "column 4 adds up to 20: 20 - 3 - 2 - 6 = 9, so row 4, column 4 is 9 (last cell)\n",
+                "", 0},
+        CliCase{"explain", "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 0",
+                "--explain",
+                "1. column 4 adds up to 20: 20 - 3 - 2 - 6 = 9, so row 4, column 4 is 9 (last "
+                "cell)\n" +
+                    std::string(kWorkedOutput) + "grade: easy\n",
+                "", 0}),
     testing::case_name);
 
 TEST(Cli, HelpGoesToStandardOutput) {
@@ -213,7 +240,8 @@ TEST(Cli, BatchReportsAFileThatCannotBeRead) {
 }
 
 TEST(Cli, OptionModesReportAStandardOutputThatCannotBeWritten) {
-  for (const char* arguments : {"--count", "--all", "--batch", "--generate 2 --seed 1"}) {
+  for (const char* arguments : {"--count", "--all", "--batch", "--generate 2 --seed 1", "--explain",
+                                "--generate 2 --seed 1 --difficulty medium"}) {
     const auto run = run_sumgrid(kWorkedLine, arguments, "/dev/full");
     EXPECT_EQ(run.error, "sumgrid: cannot write to standard output: No space left on device\n")
         << arguments;

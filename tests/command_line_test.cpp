@@ -105,6 +105,51 @@ INSTANTIATE_TEST_SUITE_P(
                     kMax64}),
     testing::case_name);
 
+// The modes that read one puzzle and explain, hint or grade it, and what
+// --batch --grade and --generate --difficulty ask for.
+struct GradeOptionCase {
+  const char* name;
+  std::vector<const char*> arguments;
+  Command::Mode mode;
+  bool grade;
+  std::optional<Difficulty> difficulty;
+};
+
+class GradeOptionTest : public ::testing::TestWithParam<GradeOptionCase> {};
+
+TEST_P(GradeOptionTest, AsksForTheMode) {
+  const GradeOptionCase& c = GetParam();
+  const auto parsed = parse(c.arguments);
+  ASSERT_TRUE(std::holds_alternative<Command>(parsed)) << std::get<EarlyExit>(parsed).error;
+  const auto& command = std::get<Command>(parsed);
+  EXPECT_EQ(command.mode, c.mode);
+  EXPECT_EQ(command.grade, c.grade);
+  EXPECT_EQ(command.difficulty, c.difficulty);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grading, GradeOptionTest,
+    ::testing::Values(GradeOptionCase{"explain", {"--explain"}, Mode::explain, false, {}},
+                      GradeOptionCase{"hint", {"--hint"}, Mode::hint, false, {}},
+                      GradeOptionCase{"grade", {"--grade"}, Mode::grade, true, {}},
+                      GradeOptionCase{"batch_grade", {"--batch", "--grade"}, Mode::batch, true, {}},
+                      GradeOptionCase{"generate_expert",
+                                      {"--generate", "3", "--difficulty", "expert"},
+                                      Mode::generate,
+                                      false,
+                                      Difficulty::expert},
+                      GradeOptionCase{"difficulty_with_equals",
+                                      {"--difficulty=easy", "--generate", "1"},
+                                      Mode::generate,
+                                      false,
+                                      Difficulty::easy},
+                      GradeOptionCase{"generate_beyond",
+                                      {"--generate", "1", "--difficulty", "beyond"},
+                                      Mode::generate,
+                                      false,
+                                      Difficulty::beyond}),
+    testing::case_name);
+
 struct EarlyCase {
   const char* name;
   std::vector<const char*> arguments;
@@ -153,8 +198,29 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyCase{"seed_with_a_sign",
                   {"--generate", "1", "--seed", "+7"},
                   "--seed: '+7' is not a number"},
+        EarlyCase{"nothing_to_do",
+                  {"--"},
+                  "nothing to do: give --count, --all, --batch, --generate, --explain, --hint or "
+                  "--grade"},
+        EarlyCase{"difficulty_without_generate",
+                  {"--difficulty", "hard"},
+                  "--difficulty requires --generate"},
         EarlyCase{
-            "nothing_to_do", {"--"}, "nothing to do: give --count, --all, --batch or --generate"}),
+            "difficulty_unknown",
+            {"--generate", "1", "--difficulty", "Hard"},
+            "--difficulty: 'Hard' is not a difficulty (easy, medium, hard, expert or beyond)"},
+        EarlyCase{"difficulty_without_value",
+                  {"--generate", "1", "--difficulty"},
+                  "--difficulty needs a value LEVEL"},
+        EarlyCase{"explain_and_hint", {"--explain", "--hint"}, "--explain excludes --hint"},
+        EarlyCase{"explain_and_count", {"--explain", "--count"}, "--count excludes --explain"},
+        EarlyCase{"hint_in_a_batch", {"--batch", "--hint"}, "--batch excludes --hint"},
+        EarlyCase{"grade_and_count_in_a_batch",
+                  {"--batch", "--grade", "--count"},
+                  "--count excludes --grade"},
+        EarlyCase{
+            "grade_and_generate", {"--generate", "2", "--grade"}, "--generate excludes --grade"},
+        EarlyCase{"grade_with_a_value", {"--grade=1"}, "--grade takes no value"}),
     testing::case_name);
 
 TEST(CommandLine, HelpAndVersionEndTheRunWithTextOnStandardOutput) {
@@ -175,7 +241,8 @@ TEST(CommandLine, HelpNamesEveryOptionOnALineOfItsOwn) {
   const std::string help = usage_text();
   for (const char* option :
        {"\n  --count ", "\n  --all ", "\n  --max N ", "\n  --batch [FILE] ", "\n  --generate N ",
-        "\n  --seed S ", "\n  -h, --help ", "\n  --version "}) {
+        "\n  --seed S ", "\n  --explain ", "\n  --hint ", "\n  --grade ", "\n  --difficulty L ",
+        "\n  -h, --help ", "\n  --version "}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_NE(help.find("Exit status: 0"), std::string::npos);
@@ -202,7 +269,7 @@ TEST(CommandLine, TheManualPageDescribesEveryOptionOfTheHelp) {
       start = help[end] == ',' ? end + 2 : help.size();
     }
   }
-  EXPECT_EQ(options, 9);  // -h and --help, and the seven others
+  EXPECT_EQ(options, 13);  // -h and --help, and the eleven others
 }
 
 }  // namespace

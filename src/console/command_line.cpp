@@ -40,6 +40,16 @@ CLI::Validator unsigned_at_least(std::uint64_t least, const std::string& what) {
           "", "unsigned"};
 }
 
+// A validator for --difficulty: one of the five names, as written.
+CLI::Validator difficulty_name_check() {
+  // cppcheck-suppress constParameter
+  return {[](std::string& text) -> std::string {
+            if (parse_difficulty(text)) return {};
+            return "'" + text + "' is not a difficulty (easy, medium, hard, expert or beyond)";
+          },
+          "", "difficulty"};
+}
+
 // CLI11's wording where a person would put it more plainly.
 std::string plainly(std::string problem) {
   const std::string flag_value = " was given a disallowed flag override";
@@ -81,6 +91,14 @@ std::string usage_text() {
          "                   input), one answer per line; with --count, counts\n"
          "  --generate N     write N new puzzles, each with exactly one completion\n"
          "  --seed S         with --generate: the seed (0 to 2^64-1) to repeat a run\n"
+         "  --explain        print the steps that solve the puzzle, one per line, then\n"
+         "                   the completed grid and the grade\n"
+         "  --hint           print only the next step\n"
+         "  --grade          print the grade: easy, medium, hard, expert or beyond\n"
+         "                   (none: no completion, several: more than one); with\n"
+         "                   --batch, one grade per puzzle\n"
+         "  --difficulty L   with --generate: puzzles of exactly that grade, without a\n"
+         "                   given to spare for it (easy, medium, hard, expert, beyond)\n"
          "  -h, --help       show this help and exit\n"
          "  --version        show the version and exit\n"
          "\n"
@@ -88,7 +106,8 @@ std::string usage_text() {
          "the main diagonal, the anti-diagonal and rows 1-4, then 16 cells, 0 if empty.\n"
          "\n"
          "Exit status: 0 answered (also when there is no completion), 1 bad input, a FILE\n"
-         "that cannot be read or an output error, 2 usage error.\n";
+         "that cannot be read or an output error, 2 usage error, 3 no puzzle of the\n"
+         "difficulty asked for was found.\n";
 }
 
 std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const* argv) {
@@ -111,6 +130,10 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   std::string puzzles;
   std::string seed;
   std::string file;
+  bool explain = false;
+  bool hint = false;
+  bool grade = false;
+  std::string difficulty;
   app.add_flag("-h,--help", help);
   app.add_flag("--version", version);
   auto* count_flag = app.add_flag("--count", count);
@@ -126,9 +149,21 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
       ->type_name("S")
       ->check(unsigned_at_least(0, "a number"))
       ->needs(generate_option);
+  app.add_option("--difficulty", difficulty)
+      ->type_name("LEVEL")
+      ->check(difficulty_name_check())
+      ->needs(generate_option);
+  auto* explain_flag = app.add_flag("--explain", explain);
+  auto* hint_flag = app.add_flag("--hint", hint);
+  auto* grade_flag = app.add_flag("--grade", grade);
   auto* file_option = app.add_option("FILE", file)->needs(batch_flag);
   all_flag->excludes(count_flag)->excludes(batch_flag);
   generate_option->excludes(count_flag)->excludes(all_flag)->excludes(batch_flag);
+  for (auto* flag : {explain_flag, hint_flag, grade_flag}) {
+    flag->excludes(count_flag)->excludes(all_flag)->excludes(generate_option);
+  }
+  explain_flag->excludes(hint_flag)->excludes(grade_flag)->excludes(batch_flag);
+  hint_flag->excludes(grade_flag)->excludes(batch_flag);
 
   try {
     // CLI11 takes the arguments without the program's name, last first.
@@ -143,6 +178,7 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
 
   Command command;
   command.count = count;
+  command.grade = grade;
   if (all) {
     command.mode = Command::Mode::list;
     if (!limit.empty()) command.limit = to_unsigned(limit);
@@ -153,10 +189,18 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
     command.mode = Command::Mode::generate;
     command.puzzles = *to_unsigned(puzzles);
     if (!seed.empty()) command.seed = to_unsigned(seed);
+    if (!difficulty.empty()) command.difficulty = parse_difficulty(difficulty);
+  } else if (explain) {
+    command.mode = Command::Mode::explain;
+  } else if (hint) {
+    command.mode = Command::Mode::hint;
+  } else if (grade) {
+    command.mode = Command::Mode::grade;
   } else if (count) {
     command.mode = Command::Mode::count;
   } else {
-    return usage_error("nothing to do: give --count, --all, --batch or --generate");
+    return usage_error(
+        "nothing to do: give --count, --all, --batch, --generate, --explain, --hint or --grade");
   }
   return command;
 }

@@ -7,18 +7,21 @@
 #include <variant>
 
 #include "exit_status.hpp"
+#include "sumgrid/grade.hpp"
 
 namespace sumgrid {
 
 // What the program is asked to do; the run without arguments is `solve`.
 struct Command {
-  enum class Mode { solve, count, list, batch, generate };
+  enum class Mode { solve, count, list, batch, generate, explain, hint, grade };
   Mode mode = Mode::solve;
-  bool count = false;                  // batch: counts instead of completions
-  std::optional<std::uint64_t> limit;  // list: at most this many (--max)
-  std::string file = "-";              // batch: where puzzles come from; "-" is standard input
-  std::uint64_t puzzles = 0;           // generate: how many (--generate N)
-  std::optional<std::uint64_t> seed;   // generate: --seed, when given
+  bool count = false;                    // batch: counts instead of completions
+  bool grade = false;                    // batch: grades instead of completions
+  std::optional<std::uint64_t> limit;    // list: at most this many (--max)
+  std::string file = "-";                // batch: where puzzles come from; "-" is standard input
+  std::uint64_t puzzles = 0;             // generate: how many (--generate N)
+  std::optional<std::uint64_t> seed;     // generate: --seed, when given
+  std::optional<Difficulty> difficulty;  // generate: --difficulty, when given
 };
 
 // A command line that ends the run before anything is read: --help and

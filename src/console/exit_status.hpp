@@ -12,6 +12,9 @@ enum class ExitStatus : int {
   failure = 1,
   // The command line is not one sumgrid understands; nothing was read.
   usage = 2,
+  // --generate --difficulty found no puzzle of that difficulty within the
+  // generator's attempts (a level no puzzle of this kind may reach).
+  not_found = 3,
 };
 
 constexpr int exit_code(ExitStatus status) { return static_cast<int>(status); }

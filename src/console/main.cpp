@@ -1,12 +1,14 @@
 // sumgrid: without arguments, reads one puzzle from standard input, writes
 // its first completion to standard output, then waits for a key (see
 // wait.hpp). With options (see command_line.hpp) it counts, lists, works
-// through a file of puzzles or makes new ones, and never waits.
+// through a file of puzzles, makes new ones, explains, hints or grades, and
+// never waits.
 //
 // Exit status (exit_status.hpp): 0 when the input was answered, whether or
 // not it has a solution; 1 when the input is not a puzzle or standard output
 // cannot be written, with one line on standard error that starts with
-// "sumgrid: "; 2 for a command line it does not understand.
+// "sumgrid: "; 2 for a command line it does not understand; 3 when
+// --generate --difficulty finds no puzzle of that difficulty.
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -121,9 +123,18 @@ ExitStatus run(const sumgrid::Command& command, StandardOutput& output, Standard
                  ? sumgrid::count_puzzle(input, output, errors)
                  : sumgrid::list_completions(input, command.limit, output, errors);
     }
+    case Mode::explain:
+    case Mode::hint:
+    case Mode::grade: {
+      sumgrid::FileInput input(stdin);
+      if (command.mode == Mode::explain) return sumgrid::explain_puzzle(input, output, errors);
+      if (command.mode == Mode::hint) return sumgrid::hint_puzzle(input, output, errors);
+      return sumgrid::grade_puzzle(input, output, errors);
+    }
     case Mode::batch: {
-      const auto answer =
+      auto answer =
           command.count ? sumgrid::BatchAnswer::count : sumgrid::BatchAnswer::first_completion;
+      if (command.grade) answer = sumgrid::BatchAnswer::grade;
       const bool standard_input = command.file == "-";
       std::FILE* file = standard_input ? stdin : std::fopen(command.file.c_str(), "rb");
       if (file == nullptr) {
@@ -142,7 +153,7 @@ ExitStatus run(const sumgrid::Command& command, StandardOutput& output, Standard
     }
     case Mode::generate:
       return sumgrid::generate_puzzles(command.puzzles, command.seed.value_or(seed_from_system()),
-                                       output);
+                                       command.difficulty, output, errors);
   }
   return ExitStatus::failure;
 }

@@ -1,5 +1,5 @@
-// What sumgrid does when it is given options: count, list, batch and
-// generate. Each mode reads from a stream buffer and writes to text sinks, so
+// What sumgrid does when it is given options: count, list, batch, generate,
+// and explain, hint and grade. Each mode reads from a stream buffer and writes to text sinks, so
 // that tests and the fuzzer drive exactly the code the program runs; opening
 // files, standard streams and the exit status stay in main.cpp. None of the
 // modes waits for a key.
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "exit_status.hpp"
+#include "sumgrid/grade.hpp"
 
 namespace sumgrid {
 
@@ -45,6 +46,7 @@ ExitStatus list_completions(std::streambuf& input, std::optional<std::uint64_t> 
 enum class BatchAnswer {
   first_completion,  // the puzzle with its first completion filled in, or "none"
   count,             // its number of completions
+  grade,             // its grade (see grade_puzzle): "easy" .. "beyond", "none", "several"
 };
 
 // Reads one puzzle per line (see read_puzzle_line) and writes one line per
@@ -58,6 +60,32 @@ ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& outp
 // skips and which repeats the run, then `puzzles` new puzzles (see
 // generate_puzzle), one per line in the batch form. The same seed and count
 // give the same bytes on every platform.
-ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed, TextSink& output);
+//
+// With a difficulty the comment line ends in " --difficulty LEVEL" and each
+// puzzle has exactly that grade (generate_puzzle by difficulty). When one of
+// them cannot be found within the generator's attempts, the puzzles made so
+// far stay written (the comment line only with the first), one line on
+// `errors` says so, and the status is not_found.
+ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
+                            std::optional<Difficulty> difficulty, TextSink& output,
+                            TextSink& errors);
+
+// Reads one puzzle and writes the steps that solve it (explain_puzzle), one
+// numbered line each, then, when it has one completion, that completion as
+// the run without options prints it, and last "grade: G". Bad input: one
+// line on `errors`, nothing on `output`, failure.
+ExitStatus explain_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+
+// Reads one puzzle and writes one line: the next step (next_step), or
+// "nothing left: every cell is filled", or "no step: the rules go no further".
+ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+
+// Reads one puzzle and writes its grade and a line break.
+ExitStatus grade_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+
+// One step as a sentence, without number or line break: the line or group
+// with what it adds up to, the numbers, the conclusion and the rule.
+// `grid` is the puzzle the step belongs to (its givens are shown).
+std::string describe_step(const Step& step, const Grid& grid);
 
 }  // namespace sumgrid

@@ -47,7 +47,12 @@ bool has_one_completion(const Grid& grid, const Targets& targets) {
   return count_completions(grid, targets) == 1;
 }
 
-void generate_puzzle(Random& random, Grid& grid, Targets& targets, UniquenessTest unique) {
+namespace {
+
+// A grid of values 1..9 drawn cell by cell, every cell given, with the ten
+// line sums it meets as the targets; then an order of the cells drawn at
+// random, in which they are offered for opening.
+std::array<int, 16> draw_filled(Random& random, Grid& grid, Targets& targets) {
   for (std::int32_t& value : grid.values) value = 1 + static_cast<std::int32_t>(random.below(9));
   grid.fixed.fill(1);
   targets.fill(0);
@@ -66,17 +71,50 @@ void generate_puzzle(Random& random, Grid& grid, Targets& targets, UniquenessTes
   for (int k = 15; k > 0; --k) {
     std::swap(order[k], order[random.below(static_cast<std::uint64_t>(k) + 1)]);
   }
+  return order;
+}
 
-  // Opening cells only ever adds completions, so a cell that could not be
-  // opened while more cells were given cannot be opened at the end either:
-  // the puzzle left is minimal.
+// Opens each cell in `order` unless the puzzle would then fail `keeps`.
+// When `keeps` only ever fails more as cells open (fewer givens never make a
+// puzzle unique again, nor easier), a cell that could not be opened while
+// more cells were given cannot be opened at the end either: the puzzle left
+// is minimal for `keeps`.
+template <typename Keeps>
+void open_cells(Grid& grid, const std::array<int, 16>& order, Keeps keeps) {
   for (const int i : order) {
     grid.fixed[i] = 0;
-    if (!unique(grid, targets)) grid.fixed[i] = 1;
+    if (!keeps(grid)) grid.fixed[i] = 1;
   }
   for (int i = 0; i < 16; ++i) {
     if (grid.fixed[i] == 0) grid.values[i] = 1;
   }
+}
+
+}  // namespace
+
+void generate_puzzle(Random& random, Grid& grid, Targets& targets, UniquenessTest unique) {
+  const std::array<int, 16> order = draw_filled(random, grid, targets);
+  open_cells(grid, order, [&](const Grid& g) { return unique(g, targets); });
+}
+
+bool generate_puzzle(Random& random, Difficulty difficulty, Grid& grid, Targets& targets) {
+  // The rules prove a puzzle they complete unique, so only the levels that
+  // may stall (the trial tries every candidate of a puzzle with several
+  // completions before giving up) ask for the count first.
+  const bool count_first = difficulty >= Difficulty::expert;
+  for (int attempt = 0; attempt < kDifficultyAttempts; ++attempt) {
+    const std::array<int, 16> order = draw_filled(random, grid, targets);
+    open_cells(grid, order, [&](const Grid& g) {
+      return (!count_first || has_one_completion(g, targets)) &&
+             solvable_within(g, targets, difficulty);
+    });
+    if (difficulty == Difficulty::easy ||
+        !solvable_within(grid, targets,
+                         static_cast<Difficulty>(static_cast<int>(difficulty) - 1))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace sumgrid

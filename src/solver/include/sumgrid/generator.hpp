@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "sumgrid/grade.hpp"
 #include "sumgrid/solver.hpp"
 
 namespace sumgrid {
@@ -42,5 +43,21 @@ bool has_one_completion(const Grid& grid, const Targets& targets);
 // the judge handed in does).
 void generate_puzzle(Random& random, Grid& grid, Targets& targets,
                      UniquenessTest unique = has_one_completion);
+
+// How many filled grids generate_puzzle() below draws for one puzzle before
+// it gives up on a difficulty.
+inline constexpr int kDifficultyAttempts = 2000;
+
+// Makes a puzzle whose grade (see grade.hpp) is exactly `difficulty`: draws a
+// filled grid and an order as above, and opens each cell in turn unless the
+// puzzle would then have more than one completion or a harder grade. The
+// result has one completion, and opening any given would make it harder or
+// not unique. When the grade reached is easier than asked, it draws again, up
+// to kDifficultyAttempts times.
+// Returns true with the puzzle in `grid` and `targets` (given cells fixed,
+// open ones at value 1); false when every attempt fell short, with `grid` and
+// `targets` holding the last attempt. The same `random` state gives the same
+// puzzle everywhere. Allocates nothing.
+bool generate_puzzle(Random& random, Difficulty difficulty, Grid& grid, Targets& targets);
 
 }  // namespace sumgrid

@@ -1,0 +1,634 @@
+#include "sumgrid/grade.hpp"
+
+#include <algorithm>
+#include <bit>
+
+namespace sumgrid {
+namespace {
+
+using Mask = std::uint16_t;
+constexpr Mask kAll = 0x3FE;  // values 1..9
+
+constexpr std::array<std::array<int, 4>, kLineCount> kLines = {{
+    {0, 1, 2, 3},  // columns
+    {4, 5, 6, 7},
+    {8, 9, 10, 11},
+    {12, 13, 14, 15},
+    {0, 5, 10, 15},  // main diagonal
+    {12, 9, 6, 3},   // anti-diagonal: (0,3) (1,2) (2,1) (3,0)
+    {0, 4, 8, 12},   // rows
+    {1, 5, 9, 13},
+    {2, 6, 10, 14},
+    {3, 7, 11, 15},
+    {5, 9, 6, 10},   // centre: (1,1) (1,2) (2,1) (2,2)
+    {0, 12, 3, 15},  // corners: (0,0) (0,3) (3,0) (3,3)
+    {4, 8, 7, 11},   // outer-row middles: (0,1) (0,2) (3,1) (3,2)
+    {1, 2, 13, 14},  // outer-column middles: (1,0) (2,0) (1,3) (2,3)
+}};
+
+// The lines and groups through each cell, bit l for line l.
+constexpr std::array<std::uint16_t, 16> kCellLines = [] {
+  std::array<std::uint16_t, 16> lines{};
+  for (int l = 0; l < kLineCount; ++l) {
+    for (const int c : kLines[l]) lines[c] = static_cast<std::uint16_t>(lines[c] | (1U << l));
+  }
+  return lines;
+}();
+
+int lowest(Mask m) { return std::countr_zero(m); }
+int highest(Mask m) { return 15 - std::countl_zero(m); }
+// Without a population-count instruction in the baseline x86-64 target,
+// std::has_single_bit and std::popcount become library calls; these are not.
+bool placed(Mask m) { return m != 0 && (m & (m - 1)) == 0; }
+int count_values(Mask m) {
+  unsigned x = m;
+  x = x - ((x >> 1) & 0x5555U);
+  x = (x & 0x3333U) + ((x >> 2) & 0x3333U);
+  x = (x + (x >> 4)) & 0x0F0FU;
+  return static_cast<int>((x + (x >> 8)) & 0x1FU);
+}
+
+// The values lo..hi within 1..9.
+Mask value_range(std::int64_t lo, std::int64_t hi) {
+  lo = std::max<std::int64_t>(lo, 1);
+  hi = std::min<std::int64_t>(hi, 9);
+  if (lo > hi) return 0;
+  return static_cast<Mask>((2U << hi) - (1U << lo));
+}
+
+Mask value_bit(std::int64_t value) {
+  return value >= 1 && value <= 9 ? static_cast<Mask>(1U << value) : Mask{0};
+}
+
+// The sums that cells with candidates `m` can make, bit s for sum s.
+std::uint64_t add_cell(std::uint64_t sums, Mask m) {
+  std::uint64_t out = 0;
+  for (int v = 1; v <= 9; ++v) {
+    if (((m >> v) & 1U) != 0) out |= sums << v;
+  }
+  return out;
+}
+
+// A step found and the steps it rests on (-1 stands for the givens).
+struct Entry {
+  Step step;
+  std::array<std::int16_t, 17> deps{};
+  int dep_count = 0;
+};
+
+// The main steps, then, while a trial runs, the trial's own.
+struct Log {
+  static constexpr int kCapacity = 2 * (kMaxSteps + 1);
+  std::array<Entry, kCapacity> entries;
+  int count = 0;
+};
+
+// Offered every step instead of applying it, to choose a hint.
+struct Probe {
+  bool found = false;
+  Step best;
+  int removed = 0;
+  bool places = false;
+  void offer(const Step& step, Mask before) {
+    const int gone = count_values(static_cast<Mask>(before & ~step.after));
+    const bool single = placed(step.after) || step.after == 0;
+    if (!found || (single && !places) || (single == places && gone > removed)) {
+      found = true;
+      best = step;
+      removed = gone;
+      places = single;
+    }
+  }
+};
+
+enum class Outcome { solved, contradiction, stalled };
+
+// The candidates of a puzzle and the rules that narrow them. Copying an
+// engine starts a trial from the same state.
+class Engine {
+ public:
+  Engine(const Grid& grid, const Targets& targets) {
+    for (int i = 0; i < 16; ++i) masks_[i] = grid.fixed[i] != 0 ? Mask{0} : kAll;
+    latest_.fill(-1);
+    line_count_ = 10;
+    if (line_sum(targets, kCentre)) line_count_ = kLineCount;
+    for (int l = 0; l < line_count_; ++l) {
+      Line& line = lines_[l];
+      line.sum = *line_sum(targets, l);
+      line.need = line.sum;
+      for (const int c : kLines[l]) {
+        if (grid.fixed[c] != 0) {
+          line.need -= grid.values[c];
+        } else {
+          line.open[line.open_count++] = static_cast<std::uint8_t>(c);
+        }
+      }
+      if (line.open_count == 0 && line.need != 0) broken_line_ = l;
+    }
+    dirty_.fill(static_cast<std::uint16_t>((1U << line_count_) - 1));
+  }
+
+  void set_log(Log* log) { log_ = log; }
+  void set_probe(Probe* probe) { probe_ = probe; }
+  const std::array<Mask, 16>& masks() const { return masks_; }
+  const std::array<std::int16_t, 16>& latest() const { return latest_; }
+  // The step that finds a line with every cell given off its sum, if any.
+  std::optional<Step> broken_step() const {
+    if (broken_line_ < 0) return std::nullopt;
+    Step step = describe(broken_line_, Rule::last_cell, Rule::last_cell, 0, 0);
+    step.cell = -1;
+    return step;
+  }
+
+  // Applies the rules up to `top`, always the simplest that makes progress,
+  // until the puzzle is complete, a line cannot be met, or nothing changes.
+  // `hardest` becomes the hardest rule used (-1: none).
+  Outcome run(Rule top, int& hardest) {
+    hardest = -1;
+    if (broken_line_ >= 0) return Outcome::contradiction;
+    while (true) {
+      const int rule = next_progress(top);
+      if (rule == kContradiction) return Outcome::contradiction;
+      if (rule < 0) break;
+      hardest = std::max(hardest, rule);
+    }
+    return complete() ? Outcome::solved : Outcome::stalled;
+  }
+
+  // One round of the simplest rule up to `top` that changes anything: its
+  // index, -1 when none does, kContradiction when a cell is left without a
+  // candidate.
+  static constexpr int kContradiction = -2;
+  int next_progress(Rule top) {
+    const int last = static_cast<int>(top);
+    for (int rule = 0; rule <= last; ++rule) {
+      const Progress p = round(static_cast<Rule>(rule));
+      if (p == Progress::contradiction) return kContradiction;
+      if (p == Progress::changed) return rule;
+      if (rule == 0 && complete()) return -1;
+    }
+    return -1;
+  }
+
+  bool complete() const {
+    return std::all_of(masks_.begin(), masks_.end(), [](Mask m) { return m == 0 || placed(m); });
+  }
+
+ private:
+  enum class Progress { none, changed, contradiction };
+
+  struct Line {
+    std::int64_t sum = 0;                // what all four cells make
+    std::int64_t need = 0;               // what the open cells make
+    std::array<std::uint8_t, 4> open{};  // cell indices
+    int open_count = 0;
+  };
+
+  Progress round(Rule rule) {
+    switch (rule) {
+      case Rule::last_cell:
+      case Rule::bounds:
+      case Rule::combinations:
+        return apply_lines(0, 10, rule, rule);
+      case Rule::hidden_lines:
+        for (const Rule method : {Rule::last_cell, Rule::bounds, Rule::combinations}) {
+          const Progress p = apply_lines(10, line_count_, Rule::hidden_lines, method);
+          if (p != Progress::none) return p;
+        }
+        return Progress::none;
+      case Rule::one_trial:
+        return trial();
+    }
+    return Progress::none;
+  }
+
+  // Only lines with a cell changed since `method` last looked at them: a
+  // line rule reads the line's own cells alone.
+  Progress apply_lines(int first, int end, Rule rule, Rule method) {
+    bool changed = false;
+    std::uint16_t& dirty = dirty_[static_cast<int>(method)];
+    const auto range = static_cast<std::uint16_t>((1U << end) - (1U << first));
+    while ((dirty & range) != 0) {
+      const int l = std::countr_zero(static_cast<unsigned>(dirty & range));
+      if (probe_ != nullptr) {
+        // Nothing changes while probing: look at every line once.
+        const Progress p = apply_line(l, rule, method);
+        if (p == Progress::contradiction) return p;
+        for (int m = l + 1; m < end; ++m) {
+          if (((dirty >> m) & 1U) != 0) static_cast<void>(apply_line(m, rule, method));
+        }
+        return Progress::none;
+      }
+      dirty = static_cast<std::uint16_t>(dirty & ~(1U << l));
+      const Progress p = apply_line(l, rule, method);
+      if (p == Progress::contradiction) return p;
+      changed = changed || p == Progress::changed;
+    }
+    return changed ? Progress::changed : Progress::none;
+  }
+
+  // The candidates `method` leaves for the k-th open cell of `line`.
+  Mask allowed(const Line& line, int k, Rule method) const {
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    int unplaced = 0;
+    bool intervals = true;
+    for (int j = 0; j < line.open_count; ++j) {
+      if (j == k) continue;
+      const Mask m = masks_[line.open[j]];
+      low += lowest(m);
+      high += highest(m);
+      if (!placed(m)) ++unplaced;
+      intervals = intervals && m == value_range(lowest(m), highest(m));
+    }
+    // Cells whose candidates have no gaps make every sum between their least
+    // and their greatest, so there the combinations are the bounds.
+    if (method == Rule::combinations && intervals) method = Rule::bounds;
+    switch (method) {
+      case Rule::last_cell:
+        return unplaced == 0 ? value_bit(line.need - low) : kAll;
+      case Rule::bounds:
+        return value_range(line.need - high, line.need - low);
+      default: {
+        std::uint64_t sums = 1;
+        for (int j = 0; j < line.open_count; ++j) {
+          if (j != k) sums = add_cell(sums, masks_[line.open[j]]);
+        }
+        Mask out = 0;
+        for (int v = 1; v <= 9; ++v) {
+          const std::int64_t rest = line.need - v;
+          if (rest >= 0 && rest < 64 && ((sums >> rest) & 1U) != 0) out |= value_bit(v);
+        }
+        return out;
+      }
+    }
+  }
+
+  Progress apply_line(int l, Rule rule, Rule method) {
+    const Line& line = lines_[l];
+    bool changed = false;
+    for (int k = 0; k < line.open_count; ++k) {
+      const int cell = line.open[k];
+      const Mask before = masks_[cell];
+      const Mask allow = allowed(line, k, method);
+      const Mask after = before & allow;
+      if (after == before) continue;
+      if (probe_ == nullptr && log_ == nullptr) {
+        set_mask(cell, after);
+        changed = true;
+        if (after == 0) return Progress::contradiction;
+        continue;
+      }
+      // A cell whose line has every other cell known by now is the last
+      // cell of that line, whichever rule's round found it.
+      Rule shown_rule = rule;
+      Rule shown_method = method;
+      if (method != Rule::last_cell && others_known(line, k)) {
+        shown_method = Rule::last_cell;
+        if (rule != Rule::hidden_lines) shown_rule = Rule::last_cell;
+      }
+      if (probe_ != nullptr) {
+        probe_->offer(describe(l, shown_rule, shown_method, cell, after), before);
+        continue;
+      }
+      record(l, shown_rule, shown_method, cell, after, allow);
+      set_mask(cell, after);
+      changed = true;
+      if (after == 0) return Progress::contradiction;
+    }
+    return changed ? Progress::changed : Progress::none;
+  }
+
+  void set_mask(int cell, Mask mask) {
+    masks_[cell] = mask;
+    for (std::uint16_t& dirty : dirty_) dirty |= kCellLines[cell];
+  }
+
+  bool others_known(const Line& line, int k) const {
+    for (int j = 0; j < line.open_count; ++j) {
+      if (j != k && !placed(masks_[line.open[j]])) return false;
+    }
+    return true;
+  }
+
+  Step describe(int l, Rule rule, Rule method, int cell, Mask after) const {
+    Step step;
+    step.rule = rule;
+    step.method = method;
+    step.line = static_cast<std::int8_t>(l);
+    step.cell = static_cast<std::int8_t>(cell);
+    step.sum = lines_[l].sum;
+    for (int j = 0; j < 4; ++j) step.before[j] = masks_[kLines[l][j]];
+    step.after = after;
+    return step;
+  }
+
+  // Logs a line step; it rests on the line's other open cells, and on the
+  // cell's own candidates unless the rule alone leaves what is left.
+  void record(int l, Rule rule, Rule method, int cell, Mask after, Mask allow) {
+    Entry& entry = log_->entries[log_->count];
+    entry.step = describe(l, rule, method, cell, after);
+    entry.dep_count = 0;
+    const Line& line = lines_[l];
+    for (int j = 0; j < line.open_count; ++j) {
+      const int other = line.open[j];
+      if (other != cell || (allow & kAll) != after) add_dep(entry, latest_[other]);
+    }
+    latest_[cell] = static_cast<std::int16_t>(log_->count++);
+  }
+
+  static void add_dep(Entry& entry, std::int16_t dep) {
+    if (dep < 0) return;
+    for (int d = 0; d < entry.dep_count; ++d) {
+      if (entry.deps[d] == dep) return;
+    }
+    entry.deps[entry.dep_count++] = dep;
+  }
+
+  // Tries each candidate of each open cell, cells with the fewest candidates
+  // first, and removes the first that the rules up to hidden lines refute.
+  Progress trial() {
+    std::array<int, 16> counts{};
+    for (int cell = 0; cell < 16; ++cell) counts[cell] = count_values(masks_[cell]);
+    for (int count = 2; count <= 9; ++count) {
+      for (int position = 0; position < kEndPosition; ++position) {
+        const int cell = cell_at(position);
+        const Mask before = masks_[cell];
+        if (counts[cell] != count) continue;
+        for (int v = 1; v <= 9; ++v) {
+          if (((before >> v) & 1U) == 0) continue;
+          Engine attempt = *this;
+          attempt.probe_ = nullptr;
+          const int base = log_ != nullptr ? log_->count : 0;
+          if (log_ != nullptr) {
+            attempt.latest_[cell] = -1;  // the trial value rests on nothing
+          }
+          attempt.set_mask(cell, value_bit(v));
+          int hardest = -1;
+          if (attempt.run(Rule::hidden_lines, hardest) != Outcome::contradiction) {
+            if (log_ != nullptr) log_->count = base;
+            continue;
+          }
+          const Mask after = static_cast<Mask>(before & ~value_bit(v));
+          Step step = describe(0, Rule::one_trial, Rule::one_trial, cell, after);
+          step.trial_value = static_cast<std::int8_t>(v);
+          if (log_ != nullptr) {
+            const Step& last = log_->entries[log_->count - 1].step;
+            step.line = last.line;
+            step.sum = last.sum;
+          }
+          for (int j = 0; j < 4; ++j) step.before[j] = masks_[kLines[step.line][j]];
+          if (probe_ != nullptr) {
+            if (log_ != nullptr) log_->count = base;
+            probe_->offer(step, before);
+            if (probe_->places) return Progress::none;
+            continue;
+          }
+          if (log_ != nullptr) record_trial(step, base);
+          set_mask(cell, after);
+          return after == 0 ? Progress::contradiction : Progress::changed;
+        }
+      }
+    }
+    return Progress::none;
+  }
+
+  // Logs a trial step over the trial's own steps from `base` on: it rests on
+  // the steps before the trial that the refutation used, and on the cell's
+  // own candidates.
+  void record_trial(const Step& step, int base) {
+    std::array<bool, Log::kCapacity> used{};
+    std::array<std::int16_t, 17> deps{};
+    int dep_count = 0;
+    const auto note = [&](std::int16_t dep) {
+      if (dep < 0) return;
+      if (dep >= base) {
+        used[dep] = true;
+      } else if (std::find(deps.begin(), deps.begin() + dep_count, dep) ==
+                 deps.begin() + dep_count) {
+        deps[dep_count++] = dep;
+      }
+    };
+    note(static_cast<std::int16_t>(log_->count - 1));
+    for (int i = log_->count - 1; i >= base; --i) {
+      if (!used[i]) continue;
+      const Entry& inner = log_->entries[i];
+      for (int d = 0; d < inner.dep_count; ++d) note(inner.deps[d]);
+    }
+    note(latest_[step.cell]);
+    log_->count = base;
+    Entry& entry = log_->entries[log_->count];
+    entry.step = step;
+    entry.deps = deps;
+    entry.dep_count = dep_count;
+    latest_[step.cell] = static_cast<std::int16_t>(log_->count++);
+  }
+
+  std::array<Mask, 16> masks_{};
+  std::array<Line, kLineCount> lines_{};
+  std::array<std::int16_t, 16> latest_{};
+  // Per line rule (last cell, bounds, combinations), the lines to look at.
+  std::array<std::uint16_t, 3> dirty_{};
+  int line_count_ = 10;
+  int broken_line_ = -1;
+  Log* log_ = nullptr;
+  Probe* probe_ = nullptr;
+};
+
+Grade grade_from(Outcome outcome, int hardest, const Grid& grid, const Targets& targets) {
+  if (outcome == Outcome::contradiction) return Grade::none;
+  if (outcome == Outcome::solved) {
+    return hardest < 0 ? Grade::easy : grade_of(difficulty_of(static_cast<Rule>(hardest)));
+  }
+  const std::uint64_t count = count_completions(grid, targets);
+  if (count == 0) return Grade::none;
+  return count == 1 ? Grade::beyond : Grade::several;
+}
+
+}  // namespace
+
+std::string_view difficulty_name(Difficulty difficulty) { return grade_name(grade_of(difficulty)); }
+
+std::optional<Difficulty> parse_difficulty(std::string_view name) {
+  for (const Difficulty d : {Difficulty::easy, Difficulty::medium, Difficulty::hard,
+                             Difficulty::expert, Difficulty::beyond}) {
+    if (difficulty_name(d) == name) return d;
+  }
+  return std::nullopt;
+}
+
+std::string_view rule_name(Rule rule) {
+  switch (rule) {
+    case Rule::last_cell:
+      return "last cell";
+    case Rule::bounds:
+      return "bounds";
+    case Rule::combinations:
+      return "combinations";
+    case Rule::hidden_lines:
+      return "hidden lines";
+    case Rule::one_trial:
+      return "one trial";
+  }
+  return "";
+}
+
+Difficulty difficulty_of(Rule rule) {
+  switch (rule) {
+    case Rule::last_cell:
+      return Difficulty::easy;
+    case Rule::bounds:
+    case Rule::combinations:
+      return Difficulty::medium;
+    case Rule::hidden_lines:
+      return Difficulty::hard;
+    case Rule::one_trial:
+      return Difficulty::expert;
+  }
+  return Difficulty::beyond;
+}
+
+std::string_view grade_name(Grade grade) {
+  switch (grade) {
+    case Grade::easy:
+      return "easy";
+    case Grade::medium:
+      return "medium";
+    case Grade::hard:
+      return "hard";
+    case Grade::expert:
+      return "expert";
+    case Grade::beyond:
+      return "beyond";
+    case Grade::none:
+      return "none";
+    case Grade::several:
+      return "several";
+  }
+  return "";
+}
+
+std::array<int, 4> line_cells(int line) { return kLines.at(static_cast<std::size_t>(line)); }
+
+std::optional<std::int64_t> line_sum(const Targets& targets, int line) {
+  if (line < 10) return targets.at(static_cast<std::size_t>(line));
+  const auto t = [&](int i) { return std::int64_t{targets[static_cast<std::size_t>(i)]}; };
+  const std::int64_t rows = t(6) + t(7) + t(8) + t(9);
+  const std::int64_t columns = t(0) + t(1) + t(2) + t(3);
+  if (rows != columns) return std::nullopt;
+  // Rows 1-2, columns 1-2 and both diagonals cover the centre three times,
+  // every other cell once: less all cells, twice the centre.
+  const std::int64_t twice_centre = t(7) + t(8) + t(1) + t(2) + t(4) + t(5) - rows;
+  if (twice_centre % 2 != 0) return std::nullopt;
+  const std::int64_t centre = twice_centre / 2;
+  switch (line) {
+    case kCentre:
+      return centre;
+    case kCorners:
+      return t(4) + t(5) - centre;
+    case kOuterRowMiddles:
+      return t(1) + t(2) - centre;
+    case kOuterColumnMiddles:
+      return t(7) + t(8) - centre;
+    default:
+      return std::nullopt;
+  }
+}
+
+Grade grade_puzzle(const Grid& grid, const Targets& targets) {
+  // The trials are the costly rule, and tried in vain on every candidate of
+  // a puzzle without one completion; so the count decides those first.
+  Engine engine(grid, targets);
+  int hardest = -1;
+  const Outcome outcome = engine.run(Rule::hidden_lines, hardest);
+  if (outcome != Outcome::stalled) return grade_from(outcome, hardest, grid, targets);
+  const std::uint64_t count = count_completions(grid, targets);
+  if (count != 1) return count == 0 ? Grade::none : Grade::several;
+  int with_trials = -1;
+  const Outcome finished = engine.run(Rule::one_trial, with_trials);
+  if (finished == Outcome::stalled) return Grade::beyond;
+  return grade_from(finished, std::max(hardest, with_trials), grid, targets);
+}
+
+bool solvable_within(const Grid& grid, const Targets& targets, Difficulty difficulty) {
+  if (difficulty == Difficulty::beyond) return count_completions(grid, targets) == 1;
+  Rule top = Rule::last_cell;
+  if (difficulty == Difficulty::medium) top = Rule::combinations;
+  if (difficulty == Difficulty::hard) top = Rule::hidden_lines;
+  if (difficulty == Difficulty::expert) top = Rule::one_trial;
+  Engine engine(grid, targets);
+  int hardest = -1;
+  return engine.run(top, hardest) == Outcome::solved;
+}
+
+Explanation explain_puzzle(const Grid& grid, const Targets& targets) {
+  Explanation out;
+  out.grid = grid;
+  Log log;
+  Engine engine(grid, targets);
+  engine.set_log(&log);
+  int hardest = -1;
+  const Outcome outcome = engine.run(Rule::one_trial, hardest);
+  out.grade = grade_from(outcome, hardest, grid, targets);
+  if (const auto broken = engine.broken_step()) {
+    out.steps[out.step_count++] = *broken;
+    return out;
+  }
+
+  // Keep what the final candidates, or the contradiction, rest on.
+  std::array<bool, Log::kCapacity> keep{};
+  for (const std::int16_t last : engine.latest()) {
+    if (last >= 0) keep[last] = true;
+  }
+  if (outcome == Outcome::contradiction && log.count > 0) keep[log.count - 1] = true;
+  for (int i = log.count - 1; i >= 0; --i) {
+    if (!keep[i]) continue;
+    for (int d = 0; d < log.entries[i].dep_count; ++d) keep[log.entries[i].deps[d]] = true;
+  }
+  for (int i = 0; i < log.count; ++i) {
+    if (keep[i]) out.steps[out.step_count++] = log.entries[i].step;
+  }
+
+  if (out.grade == Grade::beyond) {
+    solve_from(0, out.grid, targets);
+    return out;
+  }
+  if (outcome == Outcome::contradiction) return out;
+  for (int i = 0; i < 16; ++i) {
+    const Mask m = engine.masks()[i];
+    if (m != 0 && placed(m)) {
+      out.grid.values[i] = lowest(m);
+      out.grid.fixed[i] = 1;
+    }
+  }
+  return out;
+}
+
+Hint next_step(const Grid& grid, const Targets& targets) {
+  Hint hint;
+  Engine engine(grid, targets);
+  if (const auto broken = engine.broken_step()) {
+    hint.kind = HintKind::step;
+    hint.step = *broken;
+    return hint;
+  }
+  if (std::all_of(grid.fixed.begin(), grid.fixed.end(), [](std::int32_t f) { return f != 0; })) {
+    hint.kind = HintKind::full;
+    return hint;
+  }
+  Log log;  // a trial's own steps name the line it found impossible
+  engine.set_log(&log);
+  for (int rule = 0; rule <= static_cast<int>(Rule::one_trial); ++rule) {
+    Probe probe;
+    engine.set_probe(&probe);
+    static_cast<void>(engine.next_progress(static_cast<Rule>(rule)));
+    if (probe.found) {
+      hint.kind = HintKind::step;
+      hint.step = probe.best;
+      return hint;
+    }
+  }
+  return hint;
+}
+
+}  // namespace sumgrid

@@ -1,0 +1,439 @@
+// The rules a person uses, judged against the solver's one completion: every
+// step sound, the steps replayable from the puzzle, the grade unmoved by the
+// symmetries of the square and never raised by another correct given, and
+// puzzles made to a difficulty that have exactly it.
+#include "sumgrid/grade.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "sumgrid/generator.hpp"
+#include "support/named_cases.hpp"
+#include "testkit/puzzles.hpp"
+
+namespace sumgrid {
+namespace {
+
+using testing::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
+
+using testing::at;
+using testing::make_grid;
+using testing::Puzzle;
+using testing::Rows;
+using testing::targets_of;
+
+constexpr unsigned kAllValues = 0x3FE;
+
+struct Generated {
+  Grid grid;
+  Targets targets{};
+  Grid solution;
+};
+
+// Minimal puzzles from the generator, each with its one completion.
+std::vector<Generated> generated(std::uint64_t seed, int count) {
+  Random random(seed);
+  std::vector<Generated> puzzles(static_cast<std::size_t>(count));
+  for (Generated& p : puzzles) {
+    generate_puzzle(random, p.grid, p.targets);
+    p.solution = p.grid;
+    EXPECT_EQ(solve_from(0, p.solution, p.targets), 1);
+  }
+  return puzzles;
+}
+
+bool is_level(Grade grade) { return grade <= Grade::beyond; }
+
+// ------------------------------------------------------------- soundness
+
+// Every value a step leaves includes the completion's, and a trial never
+// refutes the completion's value; so every step of every explanation and
+// every hint agrees with the one completion.
+TEST(GradeSteps, AgreeWithTheOneCompletion) {
+  for (const Generated& p : generated(2026, 2000)) {
+    const Explanation explanation = explain_puzzle(p.grid, p.targets);
+    ASSERT_TRUE(is_level(explanation.grade)) << grade_name(explanation.grade);
+    EXPECT_EQ(explanation.grade, grade_puzzle(p.grid, p.targets));
+    ASSERT_GT(explanation.step_count, 0);
+    for (int k = 0; k < explanation.step_count; ++k) {
+      const Step& step = explanation.steps[k];
+      const int value = p.solution.values[step.cell];
+      ASSERT_EQ(p.grid.fixed[step.cell], 0) << "step " << k + 1 << " works on a given";
+      ASSERT_NE(step.after & (1U << value), 0U) << "step " << k + 1 << " removes " << value;
+      if (step.rule == Rule::one_trial) {
+        ASSERT_NE(step.trial_value, value);
+      }
+    }
+    EXPECT_EQ(explanation.grid.values, p.solution.values);
+    const Hint hint = next_step(p.grid, p.targets);
+    ASSERT_EQ(hint.kind, HintKind::step);
+    EXPECT_NE(hint.step.after & (1U << p.solution.values[hint.step.cell]), 0U);
+  }
+}
+
+// What the cells of a line or group must make, taken from the completion,
+// independently of how the library derives a group's sum from the targets.
+std::int64_t sum_in(const Grid& solution, int line) {
+  std::int64_t sum = 0;
+  for (const int c : line_cells(line)) sum += solution.values[c];
+  return sum;
+}
+
+// Whether `value` at `cell` can be met on `line` by some choice of the
+// other open cells' candidates: brute force over every choice.
+bool can_meet(const Grid& puzzle, const std::array<unsigned, 16>& candidates, int line,
+              std::int64_t sum, int cell, int value) {
+  std::vector<unsigned> others;
+  std::int64_t need = sum - value;
+  for (const int c : line_cells(line)) {
+    if (c == cell) continue;
+    if (puzzle.fixed[c] != 0) {
+      need -= puzzle.values[c];
+    } else {
+      others.push_back(candidates[c]);
+    }
+  }
+  std::function<bool(std::size_t, std::int64_t)> choose = [&](std::size_t k, std::int64_t left) {
+    if (k == others.size()) return left == 0;
+    for (int v = 1; v <= 9; ++v) {
+      if ((others[k] & (1U << v)) != 0 && choose(k + 1, left - v)) return true;
+    }
+    return false;
+  };
+  return choose(0, need);
+}
+
+// Replayed from the puzzle's own candidates, each line step removes only
+// values its line cannot meet with what the steps before it left, a step
+// named "last cell" has every other cell of its line known, and the last
+// step leaves every open cell with the completion's value alone.
+TEST(GradeSteps, ReplayedFromThePuzzleGiveTheCompletion) {
+  for (const Generated& p : generated(77, 1000)) {
+    const Explanation explanation = explain_puzzle(p.grid, p.targets);
+    std::array<unsigned, 16> candidates{};
+    for (int c = 0; c < 16; ++c) candidates[c] = p.grid.fixed[c] != 0 ? 0U : kAllValues;
+    for (int k = 0; k < explanation.step_count; ++k) {
+      const Step& step = explanation.steps[k];
+      const unsigned now = candidates[step.cell];
+      ASSERT_NE(now & ~step.after, 0U) << "step " << k + 1 << " removes nothing";
+      if (step.rule == Rule::one_trial) {
+        ASSERT_EQ(now & ~step.after, 1U << step.trial_value) << "step " << k + 1;
+      } else {
+        const std::int64_t sum = sum_in(p.solution, step.line);
+        ASSERT_EQ(step.sum, sum) << "step " << k + 1;
+        for (int v = 1; v <= 9; ++v) {
+          if ((now & ~step.after & (1U << v)) == 0) continue;
+          ASSERT_FALSE(can_meet(p.grid, candidates, step.line, sum, step.cell, v))
+              << "step " << k + 1 << " removes " << v << " from cell " << int{step.cell};
+        }
+        if (step.method == Rule::last_cell) {
+          for (const int c : line_cells(step.line)) {
+            const bool known = p.grid.fixed[c] != 0 || (candidates[c] & (candidates[c] - 1)) == 0;
+            ASSERT_TRUE(c == step.cell || known) << "step " << k + 1;
+          }
+        }
+      }
+      candidates[step.cell] = now & step.after;
+    }
+    for (int c = 0; c < 16; ++c) {
+      if (p.grid.fixed[c] == 0) {
+        ASSERT_EQ(candidates[c], 1U << p.solution.values[c]) << "cell " << c;
+      }
+    }
+  }
+}
+
+// ------------------------------------------------------------- the grade
+
+// One of the eight symmetries of the square, as a map of (row, column).
+using Symmetry = std::array<int, 2> (*)(int, int);
+constexpr std::array<Symmetry, 8> kSymmetries = {
+    [](int r, int c) {
+      return std::array<int, 2>{r, c};
+    },
+    [](int r, int c) {
+      return std::array<int, 2>{c, 3 - r};
+    },
+    [](int r, int c) {
+      return std::array<int, 2>{3 - r, 3 - c};
+    },
+    [](int r, int c) {
+      return std::array<int, 2>{3 - c, r};
+    },
+    [](int r, int c) {
+      return std::array<int, 2>{c, r};
+    },
+    [](int r, int c) {
+      return std::array<int, 2>{3 - c, 3 - r};
+    },
+    [](int r, int c) {
+      return std::array<int, 2>{r, 3 - c};
+    },
+    [](int r, int c) {
+      return std::array<int, 2>{3 - r, c};
+    },
+};
+
+// The cells of target t (input order) as (row, column) pairs.
+std::set<std::array<int, 2>> target_cells(int t) {
+  std::set<std::array<int, 2>> cells;
+  for (int k = 0; k < 4; ++k) {
+    if (t < 4) cells.insert({k, t});
+    if (t == 4) cells.insert({k, k});
+    if (t == 5) cells.insert({k, 3 - k});
+    if (t >= 6) cells.insert({t - 6, k});
+  }
+  return cells;
+}
+
+// The puzzle moved by `f`: each cell to its image, each target to the line
+// that its line's cells move to.
+std::pair<Grid, Targets> moved(const Grid& grid, const Targets& targets, Symmetry f) {
+  Grid out;
+  out.values.fill(1);
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      const auto [r2, c2] = f(r, c);
+      out.values[cell_index(r2, c2)] = grid.values[cell_index(r, c)];
+      out.fixed[cell_index(r2, c2)] = grid.fixed[cell_index(r, c)];
+    }
+  }
+  Targets moved_targets{};
+  for (int t = 0; t < 10; ++t) {
+    std::set<std::array<int, 2>> image;
+    for (const auto& [r, c] : target_cells(t)) image.insert(f(r, c));
+    int found = 0;
+    for (int u = 0; u < 10; ++u) {
+      if (target_cells(u) == image) {
+        moved_targets[u] = targets[t];
+        ++found;
+      }
+    }
+    EXPECT_EQ(found, 1);
+  }
+  return {out, moved_targets};
+}
+
+TEST(Grade, IsTheSameUnderTheEightSymmetries) {
+  std::array<int, 5> seen{};
+  for (const Generated& p : generated(5, 400)) {
+    const Grade grade = grade_puzzle(p.grid, p.targets);
+    ++seen[static_cast<int>(grade) % 5];
+    for (const Symmetry f : kSymmetries) {
+      const auto [grid, targets] = moved(p.grid, p.targets, f);
+      ASSERT_EQ(grade_puzzle(grid, targets), grade);
+    }
+  }
+  // The puzzles cover the levels that minimal puzzles reach.
+  EXPECT_GT(seen[1], 0);
+  EXPECT_GT(seen[2], 0);
+  EXPECT_GT(seen[3], 0);
+}
+
+TEST(Grade, AnotherCorrectGivenNeverMakesItHarder) {
+  for (const Generated& p : generated(31, 300)) {
+    const Grade grade = grade_puzzle(p.grid, p.targets);
+    for (int c = 0; c < 16; ++c) {
+      if (p.grid.fixed[c] != 0) continue;
+      Grid more = p.grid;
+      more.fixed[c] = 1;
+      more.values[c] = p.solution.values[c];
+      ASSERT_LE(grade_puzzle(more, p.targets), grade) << "given at cell " << c;
+    }
+  }
+}
+
+// Puzzles made by opening cells of a completion (row by row), worked by hand.
+struct HandCase {
+  const char* name;
+  Rows solution;
+  std::vector<std::array<int, 2>> open;  // (row, column), counted from 0
+  Grade grade;
+  Rule first;  // the rule of the hint, the first step a person takes
+};
+void PrintTo(const HandCase& c, std::ostream* os) { *os << c.name; }
+
+Puzzle opened(const HandCase& c) {
+  Puzzle puzzle{targets_of(c.solution), c.solution};
+  for (const auto& [r, col] : c.open) puzzle.cells[at(r, col)] = 0;
+  return puzzle;
+}
+
+class HandGradeTest : public ::testing::TestWithParam<HandCase> {};
+
+TEST_P(HandGradeTest, HasItsGradeAndFirstRule) {
+  const HandCase& c = GetParam();
+  const Puzzle puzzle = opened(c);
+  const Grid grid = make_grid(puzzle.cells);
+  EXPECT_EQ(grade_puzzle(grid, puzzle.targets), c.grade);
+  const Hint hint = next_step(grid, puzzle.targets);
+  ASSERT_EQ(hint.kind, HintKind::step);
+  EXPECT_EQ(hint.step.rule, c.first);
+  const Explanation explanation = explain_puzzle(grid, puzzle.targets);
+  EXPECT_EQ(explanation.grade, c.grade);
+  for (int k = 0; k < explanation.step_count; ++k) {
+    EXPECT_LE(difficulty_of(explanation.steps[k].rule), static_cast<Difficulty>(c.grade));
+  }
+}
+
+constexpr Rows kWorked = testing::kWorkedSolution;  // 8 1 6 3 / 3 5 7 2 / 4 9 2 6 / 1 4 5 9
+constexpr Rows kNines = {9, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5};
+
+INSTANTIATE_TEST_SUITE_P(Ladder, HandGradeTest,
+                         ::testing::Values(
+                             // One open cell in each row: each row's last cell.
+                             HandCase{"easy_one_open_cell_per_row",
+                                      kWorked,
+                                      {{0, 0}, {1, 1}, {2, 2}, {3, 3}},
+                                      Grade::easy,
+                                      Rule::last_cell},
+                             HandCase{"easy_a_chain_of_last_cells",
+                                      kWorked,
+                                      {{0, 0}, {0, 1}, {1, 0}},
+                                      Grade::easy,
+                                      Rule::last_cell},
+                             // Every line has two open cells; row 1 needs 18 from two: 9 and 9.
+                             // Then columns 1 and 2 have their last cells.
+                             HandCase{"medium_eighteen_from_two_cells",
+                                      kNines,
+                                      {{0, 0}, {0, 1}, {1, 0}, {1, 1}},
+                                      Grade::medium,
+                                      Rule::bounds},
+                             // Open a=(1,3) b=(1,4) c=(2,3) d=(2,4), counted from 1: a+b=9, c+d=9,
+                             // a+c=13, b+d=5, b+c=10. Bounds stop at a 5..7, b 2..4, c 6..8,
+                             // d 1..3, every line still able to meet its target; the middles of
+                             // rows 1 and 4 add up to columns 2 and 3 (19 + 20) less the centre
+                             // (23), 16, of which 1, 4 and 5 are given: a is 6.
+                             HandCase{"hard_middles_of_the_outer_rows",
+                                      kWorked,
+                                      {{0, 2}, {0, 3}, {1, 2}, {1, 3}},
+                                      Grade::hard,
+                                      Rule::bounds},
+                             // Open A=(1,1) B=(1,4) C=(2,3) D=(2,4) E=(3,1) F=(3,3), counted from
+                             // 1. Bounds leave A 7..9, B 2..4, C 6..8, D 1..3, E 3..5, F 1..3, and
+                             // A = 7+t, B = 4-t, C = 6+t, E = 5-t, F = 3-t meets every line but
+                             // column 4 (B + D = 5) and D = 3-t misses it unless t = 1; no group
+                             // helps the bounds. Trying A = 7: B = 4, D = 1, C = 8, and the
+                             // anti-diagonal needs B + C = 10.
+                             HandCase{"expert_one_free_parameter",
+                                      kWorked,
+                                      {{0, 0}, {0, 3}, {1, 2}, {1, 3}, {2, 0}, {2, 2}},
+                                      Grade::expert,
+                                      Rule::bounds}),
+                         testing::case_name);
+
+TEST(Grade, NoneAndSeveral) {
+  const Grid worked = make_grid(testing::kWorkedExample.cells);
+  EXPECT_EQ(grade_puzzle(worked, testing::kWorkedExample.targets), Grade::several);
+  const Grid empty = make_grid(testing::kEmptyExample.cells);
+  EXPECT_EQ(grade_puzzle(empty, testing::kEmptyExample.targets), Grade::several);
+  // The rows add up to 16, the columns to 17.
+  Targets uneven{5, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+  EXPECT_EQ(grade_puzzle(make_grid(Rows{}), uneven), Grade::none);
+  // Every cell given, one line off.
+  Rows full = kWorked;
+  Targets off = targets_of(full);
+  EXPECT_EQ(grade_puzzle(make_grid(full), off), Grade::easy);
+  off[kMainDiagonal] += 1;
+  EXPECT_EQ(grade_puzzle(make_grid(full), off), Grade::none);
+  // A given no completion can hold.
+  full[at(3, 3)] = 0;
+  full[at(0, 0)] = 30;
+  EXPECT_EQ(grade_puzzle(make_grid(full), targets_of(kWorked)), Grade::none);
+}
+
+TEST(Grade, NamesAndTheirDifficulties) {
+  for (const Difficulty d : {Difficulty::easy, Difficulty::medium, Difficulty::hard,
+                             Difficulty::expert, Difficulty::beyond}) {
+    EXPECT_EQ(parse_difficulty(difficulty_name(d)), d);
+    EXPECT_EQ(grade_name(grade_of(d)), difficulty_name(d));
+  }
+  EXPECT_EQ(parse_difficulty("Easy"), std::nullopt);
+  EXPECT_EQ(parse_difficulty("none"), std::nullopt);
+  EXPECT_EQ(parse_difficulty(""), std::nullopt);
+  EXPECT_EQ(difficulty_of(Rule::last_cell), Difficulty::easy);
+  EXPECT_EQ(difficulty_of(Rule::bounds), Difficulty::medium);
+  EXPECT_EQ(difficulty_of(Rule::combinations), Difficulty::medium);
+  EXPECT_EQ(difficulty_of(Rule::hidden_lines), Difficulty::hard);
+  EXPECT_EQ(difficulty_of(Rule::one_trial), Difficulty::expert);
+}
+
+// The four groups' sums as the completion has them, for targets that allow
+// one; none when rows and columns differ in total.
+TEST(Grade, GroupSumsFollowFromTheTargets) {
+  for (const Generated& p : generated(3, 50)) {
+    for (int line = 0; line < kLineCount; ++line) {
+      EXPECT_EQ(line_sum(p.targets, line), sum_in(p.solution, line)) << line;
+    }
+  }
+  const Targets uneven{5, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+  EXPECT_EQ(line_sum(uneven, kCentre), std::nullopt);
+  EXPECT_EQ(line_sum(uneven, 0), 5);
+}
+
+TEST(Hint, FullGridAndNoProgress) {
+  EXPECT_EQ(next_step(make_grid(kWorked), targets_of(kWorked)).kind, HintKind::full);
+  // All open, every line 20: bounds, combinations and groups leave 1..9.
+  Targets twenties{};
+  twenties.fill(20);
+  EXPECT_EQ(next_step(make_grid(Rows{}), twenties).kind, HintKind::stuck);
+}
+
+// The hint prefers a step that places a value over one that only narrows.
+TEST(Hint, PlacesWhenItCan) {
+  const Puzzle puzzle{targets_of(kNines), {0, 0, 1, 2, 0, 0, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5}};
+  const Hint hint = next_step(make_grid(puzzle.cells), puzzle.targets);
+  ASSERT_EQ(hint.kind, HintKind::step);
+  EXPECT_EQ(hint.step.rule, Rule::bounds);
+  EXPECT_EQ(hint.step.after, 1U << 9);
+  EXPECT_EQ(hint.step.line, 6);  // row 1
+}
+
+// -------------------------------------------------- made to a difficulty
+
+// Each puzzle: one completion, exactly the grade asked for, and no given to
+// spare for it: opening any given makes it harder or not unique.
+TEST(GenerateByDifficulty, UniqueOfThatGradeAndMinimalForIt) {
+  for (const Difficulty d :
+       {Difficulty::easy, Difficulty::medium, Difficulty::hard, Difficulty::expert}) {
+    for (std::uint64_t seed = 0; seed < 75; ++seed) {
+      Random random(seed);
+      Grid grid;
+      Targets targets{};
+      ASSERT_TRUE(generate_puzzle(random, d, grid, targets)) << difficulty_name(d) << seed;
+      ASSERT_EQ(count_completions(grid, targets), 1U);
+      ASSERT_EQ(grade_puzzle(grid, targets), grade_of(d)) << difficulty_name(d) << seed;
+      for (int c = 0; c < 16; ++c) {
+        if (grid.fixed[c] == 0) {
+          ASSERT_EQ(grid.values[c], 1);
+          continue;
+        }
+        Grid fewer = grid;
+        fewer.fixed[c] = 0;
+        fewer.values[c] = 1;
+        const Grade grade = grade_puzzle(fewer, targets);
+        ASSERT_TRUE(grade == Grade::several || grade > grade_of(d))
+            << difficulty_name(d) << " seed " << seed << " cell " << c;
+      }
+    }
+  }
+}
+
+// A level that no attempt reaches ends after the bounded attempts; a puzzle
+// it does return has that grade.
+TEST(GenerateByDifficulty, GivesUpOnALevelItCannotReach) {
+  Random random(1);
+  Grid grid;
+  Targets targets{};
+  if (generate_puzzle(random, Difficulty::beyond, grid, targets)) {
+    EXPECT_EQ(grade_puzzle(grid, targets), Grade::beyond);
+  }
+}
+
+}  // namespace
+}  // namespace sumgrid
