@@ -11,7 +11,9 @@ class SumgridError extends Error {
   constructor(message, status, output) {
     super(message);
     this.name = "SumgridError";
-    this.status = status;  // the program's exit status: 1 bad input, 2 a bad argument
+    // The program's exit status: 1 bad input, 2 a bad argument, 3 no puzzle
+    // of the difficulty asked for.
+    this.status = status;
     this.output = output;  // what the program printed before it failed (a batch prints "error")
   }
 }
@@ -59,7 +61,11 @@ function sumgridApi(wasm) {
     solve: (line) => run(wasm._sumgrid_batch, [oneLine(line)], [0]),
     count: (line) => run(wasm._sumgrid_batch, [oneLine(line)], [1]),
     all: (line, max) => run(wasm._sumgrid_list, [line, max === undefined ? "" : max]),
-    generate: (n, seed) => run(wasm._sumgrid_generate, [n, seed === undefined ? newSeed() : seed]),
+    grade: (line) => run(wasm._sumgrid_grade, [line]),
+    explain: (line) => run(wasm._sumgrid_explain, [line]),
+    hint: (line) => run(wasm._sumgrid_hint, [line]),
+    generate: (n, seed, difficulty) =>
+      run(wasm._sumgrid_generate, [n, seed ?? newSeed(), difficulty ?? ""]),
     fieldError: (ordinal, text) =>
       withText(String(text), (pointer) =>
         wasm.UTF8ToString(wasm._sumgrid_field_error(ordinal, pointer))),

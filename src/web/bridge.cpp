@@ -4,7 +4,8 @@
 // here knows the puzzle's rules; it only moves text in and out.
 //
 // Each mode call replaces the text kept from the previous one and returns the
-// program's exit status (0 answered, 1 bad input, 2 a bad argument);
+// program's exit status (0 answered, 1 bad input, 2 a bad argument, 3 no
+// puzzle of the difficulty asked for);
 // sumgrid_output() and sumgrid_errors() then give what the program would
 // have written to standard output and standard error. The pointers they
 // return stay valid until the next mode call. One call at a time: the page
@@ -20,6 +21,7 @@
 #include "exit_status.hpp"
 #include "modes.hpp"
 #include "puzzle_io.hpp"
+#include "sumgrid/grade.hpp"
 
 namespace {
 
@@ -94,14 +96,36 @@ bool is_blank(char c) {
 
 extern "C" {
 
-// What `sumgrid --batch` prints for `text` (answer 0), or `--batch --count`
-// (answer 1).
+// What `sumgrid --batch` prints for `text` (answer 0), `--batch --count`
+// (answer 1) or `--batch --grade` (answer 2).
 int sumgrid_batch(const char* text, int answer) {
   start();
   StringInput input(text);
-  const auto mode =
-      answer == 1 ? sumgrid::BatchAnswer::count : sumgrid::BatchAnswer::first_completion;
+  auto mode = sumgrid::BatchAnswer::first_completion;
+  if (answer == 1) mode = sumgrid::BatchAnswer::count;
+  if (answer == 2) mode = sumgrid::BatchAnswer::grade;
   return finish(sumgrid::solve_batch(input, mode, output, errors));
+}
+
+// What `sumgrid --grade` prints for `text`.
+int sumgrid_grade(const char* text) {
+  start();
+  StringInput input(text);
+  return finish(sumgrid::grade_puzzle(input, output, errors));
+}
+
+// What `sumgrid --explain` prints for `text`.
+int sumgrid_explain(const char* text) {
+  start();
+  StringInput input(text);
+  return finish(sumgrid::explain_puzzle(input, output, errors));
+}
+
+// What `sumgrid --hint` prints for `text`.
+int sumgrid_hint(const char* text) {
+  start();
+  StringInput input(text);
+  return finish(sumgrid::hint_puzzle(input, output, errors));
 }
 
 // What `sumgrid --all --max LIMIT` prints for `text`; an empty `limit` is
@@ -117,14 +141,25 @@ int sumgrid_list(const char* text, const char* limit) {
   return finish(sumgrid::list_completions(input, most, output, errors));
 }
 
-// What `sumgrid --generate PUZZLES --seed SEED` prints.
-int sumgrid_generate(const char* puzzles, const char* seed) {
+// What `sumgrid --generate PUZZLES --seed SEED --difficulty DIFFICULTY`
+// prints; an empty `difficulty` leaves --difficulty out.
+int sumgrid_generate(const char* puzzles, const char* seed, const char* difficulty) {
   start();
   const auto count = argument("--generate", puzzles, 1);
   if (!count) return finish(ExitStatus::usage);
   const auto from = argument("--seed", seed, 0);
   if (!from) return finish(ExitStatus::usage);
-  return finish(sumgrid::generate_puzzles(*count, *from, output));
+  std::optional<sumgrid::Difficulty> level;
+  if (*difficulty != '\0') {
+    level = sumgrid::parse_difficulty(difficulty);
+    if (!level) {
+      static_cast<void>(
+          errors.write("sumgrid: --difficulty: '" + std::string(difficulty) +
+                       "' is not a difficulty (easy, medium, hard, expert or beyond)\n"));
+      return finish(ExitStatus::usage);
+    }
+  }
+  return finish(sumgrid::generate_puzzles(*count, *from, level, output, errors));
 }
 
 const char* sumgrid_output() { return output.text().c_str(); }

@@ -6,8 +6,11 @@
 /** What the program writes on standard error when it fails, without the line break. */
 export class SumgridError extends Error {
   readonly name: "SumgridError";
-  /** The program's exit status: 1 for input that is not a puzzle, 2 for a bad argument. */
-  readonly status: 1 | 2;
+  /**
+   * The program's exit status: 1 for input that is not a puzzle, 2 for a bad
+   * argument, 3 when no puzzle of the difficulty asked for was found.
+   */
+  readonly status: 1 | 2 | 3;
   /** What the program printed to standard output before failing ("error" for a batch line). */
   readonly output: string;
 }
@@ -32,9 +35,29 @@ export function count(line: string): string;
  */
 export function all(line: string, max?: Whole): string;
 
+/** A difficulty, as `--difficulty` takes it and `--grade` prints it. */
+export type Difficulty = "easy" | "medium" | "hard" | "expert" | "beyond";
+
 /**
- * `sumgrid --generate n --seed seed`: a comment line "# sumgrid --generate n
- * --seed seed", then n puzzles, one a line. Without a seed one is drawn, as
- * the program does; the comment line names it.
+ * `sumgrid --grade` with the puzzle on standard input: its grade, one of the
+ * difficulties, "none" (no completion) or "several" (more than one).
  */
-export function generate(n: Whole, seed?: Whole): string;
+export function grade(line: string): string;
+
+/**
+ * `sumgrid --explain`: the numbered steps that solve the puzzle, then its
+ * completion as four rows when it has exactly one, then "grade: G".
+ */
+export function explain(line: string): string;
+
+/** `sumgrid --hint`: the next step, in one line. */
+export function hint(line: string): string;
+
+/**
+ * `sumgrid --generate n --seed seed [--difficulty difficulty]`: a comment line
+ * that repeats the run, then n puzzles, one a line. Without a seed one is
+ * drawn, as the program does; the comment line names it. When no puzzle of
+ * the difficulty is found, throws with status 3 and the puzzles made so far
+ * in `output`.
+ */
+export function generate(n: Whole, seed?: Whole, difficulty?: Difficulty): string;

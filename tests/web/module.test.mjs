@@ -155,3 +155,57 @@ describe("generate, as --generate N --seed S", () => {
     }
   });
 });
+
+describe("grade, explain and hint, as the options", () => {
+  const lines = [...corpus(), ...badLines];
+
+  test("grade gives what --grade prints, which --batch --grade prints a line", () => {
+    const run = native(["--batch", "--grade"], lines.join("\n") + "\n");
+    const expected = run.stdout.split("\n").slice(0, -1);
+    assert.equal(expected.length, lines.length);
+    lines.forEach((line, k) => {
+      if (expected[k] !== "error") {
+        assert.equal(sumgrid.grade(line), expected[k], `line ${k + 1}: ${line}`);
+        return;
+      }
+      // --grade reads the puzzle as the run without options does: what
+      // follows the 26th number is never read.
+      const alone = native(["--grade"], line);
+      if (alone.status === 0) {
+        assert.equal(sumgrid.grade(line), alone.stdout.replace(/\n$/, ""), `line ${k + 1}: ${line}`);
+      } else {
+        assert.throws(() => sumgrid.grade(line), { name: "SumgridError", message: alone.stderr.trim() });
+      }
+    });
+    // The corpus reaches several grades.
+    assert.ok(new Set(expected).size >= 4, [...new Set(expected)].join(" "));
+  });
+
+  test("explain and hint give what --explain and --hint print", () => {
+    const sample = [worked, ...corpus().slice(0, 40), ...corpus().slice(300, 310),
+                    puzzleFile("examples/empty-grid.txt"), badLines[3]];
+    for (const line of sample) {
+      for (const [option, run] of [["--explain", sumgrid.explain], ["--hint", sumgrid.hint]]) {
+        const expected = native([option], line);
+        if (expected.status === 0) {
+          assert.equal(run(line), expected.stdout.replace(/\n$/, ""), `${option} ${line}`);
+        } else {
+          assert.throws(() => run(line), { name: "SumgridError", message: expected.stderr.trim() });
+        }
+      }
+    }
+  });
+
+  const levels = ["easy", "medium", "hard", "expert"];
+  for (const level of levels) {
+    test(`generate with --difficulty ${level}`, () => {
+      const expected = nativeOutput(["--generate", "5", "--seed", "7", "--difficulty", level]);
+      assert.equal(sumgrid.generate(5, 7, level), expected.replace(/\n$/, ""));
+    });
+  }
+
+  test("a difficulty the program does not know is refused", () => {
+    assert.throws(() => sumgrid.generate(1, 1, "tricky"),
+                  (e) => e.status === 2 && /^sumgrid: --difficulty: 'tricky'/.test(e.message));
+  });
+});
