@@ -103,6 +103,7 @@
   }
   function fillPuzzle(texts) {
     stopPlaying();
+    clearHint();
     fields.forEach((f, i) => {
       const text = texts[i] ?? "";
       // A cell given as 0 is an open cell, shown empty.
@@ -213,6 +214,7 @@
     if (f) typed(f);
   });
   function typed(f) {
+    clearHint();
     if (playing && f.cell && f.input.dataset.kind !== "given") {
       f.input.value = f.input.value.replace(/[^1-9]/g, "").slice(-1);
       setKind(f, f.input.value === "" ? null : "played");
@@ -314,9 +316,10 @@
     if (typed !== "" && typed !== usedSeed) return typed;
     return String(crypto.getRandomValues(new BigUint64Array(1))[0]);
   }
+  const difficulty = document.getElementById("difficulty");
   function generate(n) {
     const seed = nextSeed();
-    const text = api.generate(String(n), seed);
+    const text = api.generate(String(n), seed, difficulty.value);
     seedField.value = seed;
     usedSeed = seed;
     return { seed, lines: text.split("\n").filter((l) => !l.startsWith("#")) };
@@ -328,7 +331,8 @@
       fillPuzzle(made[0].split(" "));
       remember(false);
       startPlaying();
-      say(`New puzzle from seed ${seed}. Type your answers in the open cells.`);
+      const level = difficulty.value === "" ? "" : ` ${difficulty.value}`;
+      say(`New${level} puzzle from seed ${seed}. Type your answers in the open cells.`);
     } catch (error) {
       say(error.message.replace(/^sumgrid: /, ""));
     }
@@ -425,9 +429,23 @@
 
   // ------------------------------------------------------------ Hint
 
-  button("hint").addEventListener("click", () => {
-    say("Hints need the grading functions, which this build does not have.");
-  });
+  // The program's next step for the grid as it stands (the person's values
+  // count while playing); its cell and its line are marked.
+  function clearHint() {
+    for (const f of fields) f.slot.classList.remove("hinted");
+  }
+  button("hint").addEventListener("click", () => withPuzzle((line) => {
+    clearHint();
+    const text = api.hint(playing ? filledLine() : line);
+    say(`Hint: ${text}`);
+    const cell = /(?:, so |nothing fits |^if )row (\d), column (\d)/.exec(text);
+    if (cell) fields[cellField(Number(cell[1]) - 1, Number(cell[2]) - 1)].slot.classList.add("hinted");
+    const along = /^(row \d|column \d|the main diagonal|the anti-diagonal) adds up to/.exec(text);
+    if (along) {
+      const name = along[1].replace(/^the /, "") + " target";
+      fields.find((f) => f.name === name).slot.classList.add("hinted");
+    }
+  }));
 
   // ------------------------------------------------------------ Print
 
@@ -484,7 +502,8 @@
     for (let p = 0; p < made.length; p += perPage) {
       const chunk = made.slice(p, p + perPage).map((line, k) =>
         miniGrid(line.split(" "), true, `Puzzle ${p + k + 1}`));
-      pages.push(page(`sumgrid puzzles, seed ${seed}`, chunk, "puzzles"));
+      const level = difficulty.value === "" ? "" : `${difficulty.value} `;
+      pages.push(page(`sumgrid: ${level}puzzles from seed ${seed}`, chunk, "puzzles"));
     }
     const answers = made.map((line, k) => miniGrid(api.solve(line).split(" "), false, `${k + 1}`));
     for (let p = 0; p < answers.length; p += answersPerPage) {

@@ -249,6 +249,32 @@ describe("play", () => {
   });
 });
 
+describe("hint and difficulty", () => {
+  test("Hint shows the program's next step and marks its cell and line", async () => {
+    const page = await open("#" + worked.split(" ").join(","));
+    await page.click("#hint");
+    const expected = nativeOutput(["--hint"], worked).trim();
+    assert.equal(await statusText(page), `Hint: ${expected}`);
+    const cell = /(?:, so |nothing fits |^if )(row \d, column \d)/.exec(expected)[1];
+    const line = /^(row \d|column \d|the main diagonal|the anti-diagonal) adds up to/.exec(expected);
+    const hinted = await page.$$eval("#board .hinted input", (inputs) => inputs.map((i) => i.getAttribute("aria-label")));
+    assert.deepEqual(hinted.sort(), [cell, ...(line ? [line[1].replace(/^the /, "") + " target"] : [])].sort());
+    await page.close();
+  });
+
+  test("New makes the program's puzzle of the chosen difficulty for the seed", async () => {
+    const page = await open();
+    await page.select("#difficulty", "hard");
+    await page.type("#seed", "5");
+    await page.click("#new");
+    const line = nativeOutput(["--generate", "1", "--seed", "5", "--difficulty", "hard"]).trim().split("\n")[1];
+    assert.deepEqual(await values(page), line.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n)));
+    assert.equal(nativeOutput(["--grade"], line).trim(), "hard");
+    assert.match(await statusText(page), /^New hard puzzle from seed 5\./);
+    await page.close();
+  });
+});
+
 describe("print", () => {
   test("the sheet prints its puzzles six to a page and the answers last", async () => {
     const page = await open();
