@@ -1,8 +1,9 @@
 // sumgrid.mjs against the native program: the same input gives the same
 // bytes, line for line, and a bad line the same message.
 import assert from "node:assert/strict";
-import { describe, test } from "node:test";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
+import { describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
 import { native, nativeOutput, pageDir, puzzleFile, puzzleLines, worked } from "./support.mjs";
@@ -208,4 +209,10 @@ describe("grade, explain and hint, as the options", () => {
     assert.throws(() => sumgrid.generate(1, 1, "tricky"),
                   (e) => e.status === 2 && /^sumgrid: --difficulty: 'tricky'/.test(e.message));
   });
+});
+
+test("the declarations name exactly what the module exports", () => {
+  const declarations = readFileSync(join(pageDir, "sumgrid.d.ts"), "utf8");
+  const declared = [...declarations.matchAll(/^export (?:function|class) (\w+)/gm)].map((m) => m[1]);
+  assert.deepEqual(declared.sort(), Object.keys(sumgrid).sort());
 });
