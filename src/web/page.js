@@ -98,6 +98,7 @@
   function puzzleLine(texts = puzzleTexts()) {
     return texts.map((t, i) => (i >= targetCount && t === "" ? "0" : t)).join(" ");
   }
+  const isZero = (text) => /^\s*[+-]?0+\s*$/.test(text);
   function setKind(f, kind) {
     if (kind) f.input.dataset.kind = kind; else delete f.input.dataset.kind;
   }
@@ -107,7 +108,7 @@
     fields.forEach((f, i) => {
       const text = texts[i] ?? "";
       // A cell given as 0 is an open cell, shown empty.
-      f.input.value = f.cell && /^\s*[+-]?0+\s*$/.test(text) ? "" : text;
+      f.input.value = f.cell && isZero(text) ? "" : text;
       setKind(f, f.cell && f.input.value !== "" ? "given" : null);
     });
     hideCompletions();
@@ -221,7 +222,8 @@
       showSums();
       return;
     }
-    if (f.cell) setKind(f, f.input.value.trim() === "" ? null : "given");
+    // An empty cell is open, and so is one typed as 0.
+    if (f.cell) setKind(f, f.input.value.trim() === "" || isZero(f.input.value) ? null : "given");
     hideCompletions();
     validate();
     remember(true);

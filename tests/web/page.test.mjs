@@ -77,13 +77,16 @@ describe("typing and solving", () => {
       reading.push(numbers[6 + r]);
     }
     reading.push(numbers[5], numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]);
+    // Open cells are left empty, but for the first, typed as 0.
     await (await field(page, "row 1, column 1")).focus();
+    let zeros = 0;
     for (const n of reading) {
-      if (n !== "0") await page.keyboard.type(n);
+      if (n !== "0" || zeros++ === 0) await page.keyboard.type(n);
       await page.keyboard.press("Tab");
     }
+    const firstOpen = numbers.indexOf("0", 10);
     const typed = await values(page);
-    assert.deepEqual(typed, numbers.map((n, i) => (i >= 10 && n === "0" ? "" : n)));
+    assert.deepEqual(typed, numbers.map((n, i) => (i >= 10 && n === "0" && i !== firstOpen ? "" : n)));
 
     // Solve, by the keyboard alone: focus reaches the button, Enter presses it.
     await page.focus("#solve");
@@ -213,6 +216,10 @@ describe("play", () => {
       await page.keyboard.type(answer[i]);
     }
     assert.equal(await sumOf(6), `${puzzle[6]} of ${puzzle[6]} met ✓`);
+    // While playing, Hint takes the values typed so far as given.
+    await page.click("#hint");
+    const sofar = puzzle.map((n, i) => (cellsOfRow1.includes(i) && openCells.includes(i) ? answer[i] : n));
+    assert.equal(await statusText(page), `Hint: ${nativeOutput(["--hint"], sofar.join(" ")).trim()}`);
 
     // A row typed too high is over, and Check names it without an answer.
     const row2 = [14, 15, 16, 17].filter((i) => openCells.includes(i));
