@@ -127,7 +127,8 @@
       f.slot.classList.toggle("bad", message !== "");
       f.input.setAttribute("aria-invalid", message !== "" ? "true" : "false");
       if (message === "") {
-        f.input.removeAttribute("aria-describedby");
+        if (playing && f.sum) f.input.setAttribute("aria-describedby", f.sum.id);
+        else f.input.removeAttribute("aria-describedby");
         f.mark.textContent = "";
         return;
       }
@@ -361,7 +362,11 @@
     for (const f of fields) {
       f.input.readOnly = false;
       if (f.input.dataset.kind === "played") { f.input.value = ""; setKind(f, null); }
-      if (f.sum) { f.sum.textContent = ""; f.slot.classList.remove("met", "over"); }
+      if (f.sum) {
+        f.sum.textContent = "";
+        f.slot.classList.remove("met", "over");
+        f.input.removeAttribute("aria-describedby");
+      }
     }
   }
   button("play").addEventListener("click", () => {
@@ -402,6 +407,7 @@
       const f = fields[t];
       // Two short lines, so that the text fits under a column target.
       f.sum.textContent = `${s.sum} of ${s.target}${s.state === "open" ? "" : "\n" + stateWords[s.state]}`;
+      f.input.setAttribute("aria-describedby", f.sum.id);  // read out with the target
       f.slot.classList.toggle("met", s.state === "met");
       f.slot.classList.toggle("over", s.state === "over" || s.state === "short");
     });

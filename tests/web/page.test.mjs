@@ -216,6 +216,9 @@ describe("play", () => {
       await page.keyboard.type(answer[i]);
     }
     assert.equal(await sumOf(6), `${puzzle[6]} of ${puzzle[6]} met ✓`);
+    const described = await page.$eval("#board input[aria-label='row 1 target']", (e) =>
+      document.getElementById(e.getAttribute("aria-describedby")).textContent.replace(/\s+/g, " "));
+    assert.equal(described, `${puzzle[6]} of ${puzzle[6]} met ✓`, "the sum is read with its target");
     // While playing, Hint takes the values typed so far as given.
     await page.click("#hint");
     const sofar = puzzle.map((n, i) => (cellsOfRow1.includes(i) && openCells.includes(i) ? answer[i] : n));
