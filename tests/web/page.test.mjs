@@ -2,11 +2,11 @@
 // solved, counted, played, pasted, shared by its URL, printed, checked by
 // axe-core, and photographed for people to look at.
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync } from "node:fs";
+import { mkdirSync, readFileSync, statSync } from "node:fs";
 import { createRequire } from "node:module";
-import { join } from "node:path";
+import { basename, join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
@@ -42,6 +42,8 @@ async function open(hash = "") {
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
   page.problems = problems;
+  page.requested = [];
+  page.on("request", (request) => page.requested.push(request.url()));
   await page.evaluateOnNewDocument(() => {
     window.printCalls = 0;
     window.print = () => { window.printCalls += 1; };
@@ -62,6 +64,22 @@ async function axe(page) {
 }
 // The first completion the program gives, as 26 numbers.
 const solution = (line) => nativeOutput(["--batch"], line + "\n").trim().split(" ");
+
+describe("the page's files", () => {
+  test("everything the page loads is in its folder, 150 KB at most", async () => {
+    const page = await open();
+    // The WebAssembly comes from a data: URL inside the page's script.
+    const files = page.requested.filter((url) => !url.startsWith("data:")).map((url) => {
+      assert.ok(url.startsWith(pathToFileURL(pageDir).href + "/"), `${url.slice(0, 80)} is not in the page's folder`);
+      return fileURLToPath(url.split("#")[0]);
+    });
+    assert.deepEqual(files.map((f) => basename(f)).sort(),
+                     ["index.html", "page.css", "page.js", "sumgrid-page.js"]);
+    const bytes = files.reduce((sum, f) => sum + statSync(f).size, 0);
+    assert.ok(bytes <= 150_000, `the page loads ${bytes} bytes`);
+    await page.close();
+  });
+});
 
 describe("typing and solving", () => {
   test("the worked example typed by keyboard, then Solve and Count", async () => {
