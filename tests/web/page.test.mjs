@@ -4,7 +4,8 @@
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, statSync } from "node:fs";
 import { createRequire } from "node:module";
-import { basename, join } from "node:path";
+import { createServer } from "node:http";
+import { basename, extname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
@@ -78,6 +79,31 @@ describe("the page's files", () => {
     const bytes = files.reduce((sum, f) => sum + statSync(f).size, 0);
     assert.ok(bytes <= 150_000, `the page loads ${bytes} bytes`);
     await page.close();
+  });
+});
+
+describe("served", () => {
+  test("from a static HTTP server the page works as from its file", async () => {
+    const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
+    const server = createServer((request, response) => {
+      const name = basename(new URL(request.url, "http://localhost").pathname) || "index.html";
+      try {
+        const body = readFileSync(join(pageDir, name));
+        response.writeHead(200, { "content-type": types[extname(name)] ?? "application/octet-stream" });
+        response.end(body);
+      } catch {
+        response.writeHead(404);
+        response.end();
+      }
+    });
+    await new Promise((done) => server.listen(0, "127.0.0.1", done));
+    const page = await browser.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html#${worked.split(" ").join(",")}`);
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
+    await page.click("#solve");
+    assert.deepEqual(await values(page), solution(worked));
+    await page.close();
+    await new Promise((done) => server.close(done));
   });
 });
 
