@@ -205,6 +205,13 @@ describe("grade, explain and hint, as the options", () => {
     });
   }
 
+  test("a difficulty not found within the attempts fails as the program does", () => {
+    const run = native(["--generate", "2", "--seed", "1", "--difficulty", "beyond"]);
+    assert.equal(run.status, 3);
+    assert.throws(() => sumgrid.generate(2, 1, "beyond"), (e) =>
+      e.status === 3 && e.message === run.stderr.trim() && e.output === run.stdout.replace(/\n$/, ""));
+  });
+
   test("a difficulty the program does not know is refused", () => {
     assert.throws(() => sumgrid.generate(1, 1, "tricky"),
                   (e) => e.status === 2 && /^sumgrid: --difficulty: 'tricky'/.test(e.message));
