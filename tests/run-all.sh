@@ -40,5 +40,9 @@ case "$emulation" in
   *) exit "$emulation" ;;
 esac
 
+echo "== WebAssembly: the page and the module, tested under Node and in Chromium"
+npm ci --prefix tests/web --no-audit --no-fund
+cmake --workflow --preset web
+
 echo "== lint"
 tools/lint.sh

@@ -16,7 +16,11 @@ developer=(
   clang-format clang-tidy cppcheck              # lint
   dpkg-dev lintian groff-base man-db            # the Debian package and its manual page
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest wine wine64   # the Windows builds and Wine
+  emscripten nodejs chromium                    # the page and the module, and their tests in a browser
 )
+# npm, for the web tests' packages, unless Node came with its own (NodeSource's
+# nodejs does, and conflicts with Debian's npm).
+command -v npm >/dev/null || developer+=(npm)
 case "${1:-all}" in
   program) packages=("${program[@]}") ;;
   all) packages=("${program[@]}" "${developer[@]}") ;;

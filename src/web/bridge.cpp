@@ -1,0 +1,219 @@
+// The page's and the module's way into sumgrid: a few plain C functions that
+// take the program's text and run the program's own modes (modes.hpp) on it,
+// so that every answer is what the program prints, byte for byte. Nothing
+// here knows the puzzle's rules; it only moves text in and out.
+//
+// Each mode call replaces the text kept from the previous one and returns the
+// program's exit status (0 answered, 1 bad input, 2 a bad argument, 3 no
+// puzzle of the difficulty asked for);
+// sumgrid_output() and sumgrid_errors() then give what the program would
+// have written to standard output and standard error. The pointers they
+// return stay valid until the next mode call. One call at a time: the page
+// and the module are single-threaded.
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "exit_status.hpp"
+#include "modes.hpp"
+#include "puzzle_io.hpp"
+#include "sumgrid/grade.hpp"
+
+namespace {
+
+using sumgrid::ExitStatus;
+
+// The text handed in, read as standard input would be. It reads the caller's
+// characters in place and never writes them.
+class StringInput final : public std::streambuf {
+ public:
+  explicit StringInput(std::string_view text) {
+    // std::streambuf's get area is of char*; nothing here writes through it.
+    char* begin = const_cast<char*>(text.data());
+    setg(begin, begin, begin + text.size());
+  }
+};
+
+// Standard output or standard error, gathered into a string.
+class StringSink final : public sumgrid::TextSink {
+ public:
+  bool write(std::string_view text) override {
+    text_.append(text);
+    return true;
+  }
+  void clear() { text_.clear(); }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+StringSink output;
+StringSink errors;
+std::string field_message;
+
+void start() {
+  output.clear();
+  errors.clear();
+}
+
+int finish(ExitStatus status) { return sumgrid::exit_code(status); }
+
+// An argument the program would take from its command line: decimal digits
+// only, within 64 bits and at least `least`. Otherwise a message in the
+// program's words on standard error.
+std::optional<std::uint64_t> argument(std::string_view option, std::string_view text,
+                                      std::uint64_t least) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  const bool digits =
+      !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  std::string problem;
+  if (digits && error == std::errc::result_out_of_range) {
+    problem = "is outside " + std::to_string(least) + " to 18446744073709551615";
+  } else if (!digits || error != std::errc{} || stop != end) {
+    problem = "is not a number";
+  } else if (value < least) {
+    problem = "is less than " + std::to_string(least);
+  } else {
+    return value;
+  }
+  static_cast<void>(errors.write("sumgrid: " + std::string(option) + ": '" + std::string(text) +
+                                 "' " + problem + "\n"));
+  return std::nullopt;
+}
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+extern "C" {
+
+// What `sumgrid --batch` prints for `text` (answer 0), `--batch --count`
+// (answer 1) or `--batch --grade` (answer 2).
+int sumgrid_batch(const char* text, int answer) {
+  start();
+  StringInput input(text);
+  auto mode = sumgrid::BatchAnswer::first_completion;
+  if (answer == 1) mode = sumgrid::BatchAnswer::count;
+  if (answer == 2) mode = sumgrid::BatchAnswer::grade;
+  return finish(sumgrid::solve_batch(input, mode, output, errors));
+}
+
+// What `sumgrid --grade` prints for `text`.
+int sumgrid_grade(const char* text) {
+  start();
+  StringInput input(text);
+  return finish(sumgrid::grade_puzzle(input, output, errors));
+}
+
+// What `sumgrid --explain` prints for `text`.
+int sumgrid_explain(const char* text) {
+  start();
+  StringInput input(text);
+  return finish(sumgrid::explain_puzzle(input, output, errors));
+}
+
+// What `sumgrid --hint` prints for `text`.
+int sumgrid_hint(const char* text) {
+  start();
+  StringInput input(text);
+  return finish(sumgrid::hint_puzzle(input, output, errors));
+}
+
+// What `sumgrid --all --max LIMIT` prints for `text`; an empty `limit` is
+// `--all` alone.
+int sumgrid_list(const char* text, const char* limit) {
+  start();
+  std::optional<std::uint64_t> most;
+  if (*limit != '\0') {
+    most = argument("--max", limit, 1);
+    if (!most) return finish(ExitStatus::usage);
+  }
+  StringInput input(text);
+  return finish(sumgrid::list_completions(input, most, output, errors));
+}
+
+// What `sumgrid --generate PUZZLES --seed SEED --difficulty DIFFICULTY`
+// prints; an empty `difficulty` leaves --difficulty out.
+int sumgrid_generate(const char* puzzles, const char* seed, const char* difficulty) {
+  start();
+  const auto count = argument("--generate", puzzles, 1);
+  if (!count) return finish(ExitStatus::usage);
+  const auto from = argument("--seed", seed, 0);
+  if (!from) return finish(ExitStatus::usage);
+  std::optional<sumgrid::Difficulty> level;
+  if (*difficulty != '\0') {
+    level = sumgrid::parse_difficulty(difficulty);
+    if (!level) {
+      static_cast<void>(
+          errors.write("sumgrid: --difficulty: '" + std::string(difficulty) +
+                       "' is not a difficulty (easy, medium, hard, expert or beyond)\n"));
+      return finish(ExitStatus::usage);
+    }
+  }
+  return finish(sumgrid::generate_puzzles(*count, *from, level, output, errors));
+}
+
+const char* sumgrid_output() { return output.text().c_str(); }
+const char* sumgrid_errors() { return errors.text().c_str(); }
+
+// Whether `text` can be the `ordinal`-th number of a puzzle (1..26: the ten
+// targets, then the cells row by row), read by the program's own rules. An
+// empty target is a mistake; an empty cell is an open cell. Returns an empty
+// string when it can, else one line in plain words that names the field. The
+// pointer stays valid until the next call of this function.
+const char* sumgrid_field_error(int ordinal, const char* text) {
+  field_message.clear();
+  if (ordinal < 1 || ordinal > sumgrid::kInputNumbers) {
+    field_message = "there is no input number " + std::to_string(ordinal);
+    return field_message.c_str();
+  }
+  std::string_view number(text);
+  while (!number.empty() && is_blank(number.front())) number.remove_prefix(1);
+  while (!number.empty() && is_blank(number.back())) number.remove_suffix(1);
+  const std::string place = sumgrid::describe_place(ordinal);
+  if (number.empty()) {
+    if (ordinal > 10) return field_message.c_str();
+    field_message = place + " is empty: type a number";
+    return field_message.c_str();
+  }
+  for (const char c : number) {
+    if (is_blank(c)) {
+      field_message = place + " holds more than one number: type one";
+      return field_message.c_str();
+    }
+  }
+  // The field's number among zeros, read as one line of a batch.
+  std::string line;
+  for (int n = 1; n <= sumgrid::kInputNumbers; ++n) {
+    if (n > 1) line += ' ';
+    if (n == ordinal) {
+      line += number;
+    } else {
+      line += '0';
+    }
+  }
+  StringInput input(line);
+  sumgrid::Grid grid;
+  sumgrid::Targets targets{};
+  const sumgrid::LineOutcome outcome = sumgrid::read_puzzle_line(input, grid, targets);
+  const auto* error = std::get_if<sumgrid::ReadError>(&outcome);
+  if (error != nullptr && error->ordinal == ordinal) {
+    field_message = sumgrid::describe(*error);
+  } else if (error != nullptr ||
+             std::get<sumgrid::LineRead>(outcome) != sumgrid::LineRead::puzzle) {
+    // Text the reader stopped inside of, such as "3#": not one number.
+    field_message = place + " is not a number";
+  }
+  return field_message.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,63 @@
+// sumgrid.mjs: the program's answers, computed by the same C++ compiled to
+// WebAssembly. Each function returns what the program prints for the same
+// input and options, without the final line break, and throws a
+// SumgridError carrying the program's message when the program would fail.
+
+/** What the program writes on standard error when it fails, without the line break. */
+export class SumgridError extends Error {
+  readonly name: "SumgridError";
+  /**
+   * The program's exit status: 1 for input that is not a puzzle, 2 for a bad
+   * argument, 3 when no puzzle of the difficulty asked for was found.
+   */
+  readonly status: 1 | 2 | 3;
+  /** What the program printed to standard output before failing ("error" for a batch line). */
+  readonly output: string;
+}
+
+/** A count or seed, as the program's command line takes it: decimal, 0 to 2^64 - 1. */
+export type Whole = number | bigint | string;
+
+/**
+ * `sumgrid --batch` for one line: the puzzle with its first completion filled
+ * in (26 numbers), "none", or "" for a blank or comment line. Throws for a line
+ * that is not a puzzle ("sumgrid: line 1: ...") and a TypeError for a line break.
+ */
+export function solve(line: string): string;
+
+/** `sumgrid --batch --count` for one line: the number of completions, in decimal. */
+export function count(line: string): string;
+
+/**
+ * `sumgrid --all --max max` (or `--all` alone when max is left out) with the
+ * puzzle on standard input: the completions in search order, each four rows
+ * "a | b | c | d | ", an empty line between two; "" when there is none.
+ */
+export function all(line: string, max?: Whole): string;
+
+/** A difficulty, as `--difficulty` takes it and `--grade` prints it. */
+export type Difficulty = "easy" | "medium" | "hard" | "expert" | "beyond";
+
+/**
+ * `sumgrid --grade` with the puzzle on standard input: its grade, one of the
+ * difficulties, "none" (no completion) or "several" (more than one).
+ */
+export function grade(line: string): string;
+
+/**
+ * `sumgrid --explain`: the numbered steps that solve the puzzle, then its
+ * completion as four rows when it has exactly one, then "grade: G".
+ */
+export function explain(line: string): string;
+
+/** `sumgrid --hint`: the next step, in one line. */
+export function hint(line: string): string;
+
+/**
+ * `sumgrid --generate n --seed seed [--difficulty difficulty]`: a comment line
+ * that repeats the run, then n puzzles, one a line. Without a seed one is
+ * drawn, as the program does; the comment line names it. When no puzzle of
+ * the difficulty is found, throws with status 3 and the puzzles made so far
+ * in `output`.
+ */
+export function generate(n: Whole, seed?: Whole, difficulty?: Difficulty): string;

@@ -1,0 +1,377 @@
+// The page, opened from its file in Debian's Chromium: typed by keyboard,
+// solved, counted, played, pasted, shared by its URL, printed, checked by
+// axe-core, and photographed for people to look at.
+import assert from "node:assert/strict";
+import { mkdirSync, readFileSync, statSync } from "node:fs";
+import { createRequire } from "node:module";
+import { createServer } from "node:http";
+import { basename, extname, join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { fileURLToPath, pathToFileURL } from "node:url";
+
+import puppeteer from "puppeteer-core";
+
+import { native, nativeOutput, pageDir, worked } from "./support.mjs";
+
+const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
+const screenshots = process.env.SUMGRID_SCREENSHOTS ?? join(pageDir, "..", "screenshots");
+mkdirSync(screenshots, { recursive: true });
+const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+// The fields in the program's input order, by their accessible names.
+const fieldNames = [
+  "column 1 target", "column 2 target", "column 3 target", "column 4 target",
+  "main diagonal target", "anti-diagonal target",
+  "row 1 target", "row 2 target", "row 3 target", "row 4 target",
+];
+for (let r = 1; r <= 4; ++r) for (let c = 1; c <= 4; ++c) fieldNames.push(`row ${r}, column ${c}`);
+
+let browser;
+before(async () => {
+  browser = await puppeteer.launch({
+    executablePath: process.env.SUMGRID_CHROMIUM ?? "/usr/bin/chromium",
+    args: ["--no-sandbox"],
+    headless: true,
+  });
+});
+after(async () => browser?.close());
+
+// A new tab on the page (with `hash`), ready to type into; window.print()
+// only counts its calls, so that Print can be tested without a dialogue.
+async function open(hash = "") {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on("pageerror", (error) => problems.push(error.message));
+  page.problems = problems;
+  page.requested = [];
+  page.on("request", (request) => page.requested.push(request.url()));
+  await page.evaluateOnNewDocument(() => {
+    window.printCalls = 0;
+    window.print = () => { window.printCalls += 1; };
+  });
+  await page.goto(pageUrl + hash);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
+  return page;
+}
+const field = (page, name) => page.$(`#board input[aria-label="${name}"]`);
+async function values(page) {
+  return page.$$eval("#board input", (inputs, names) =>
+    names.map((n) => inputs.find((i) => i.getAttribute("aria-label") === n).value), fieldNames);
+}
+const statusText = (page) => page.$eval("#status", (e) => e.textContent);
+async function axe(page) {
+  await page.evaluate(axeSource);
+  return page.evaluate(async () => (await window.axe.run()).violations.map((v) => `${v.id}: ${v.help}`));
+}
+// The first completion the program gives, as 26 numbers.
+const solution = (line) => nativeOutput(["--batch"], line + "\n").trim().split(" ");
+
+describe("the page's files", () => {
+  test("everything the page loads is in its folder, 150 KB at most", async () => {
+    const page = await open();
+    // The WebAssembly comes from a data: URL inside the page's script.
+    const files = page.requested.filter((url) => !url.startsWith("data:")).map((url) => {
+      assert.ok(url.startsWith(pathToFileURL(pageDir).href + "/"), `${url.slice(0, 80)} is not in the page's folder`);
+      return fileURLToPath(url.split("#")[0]);
+    });
+    assert.deepEqual(files.map((f) => basename(f)).sort(),
+                     ["index.html", "page.css", "page.js", "sumgrid-page.js"]);
+    const bytes = files.reduce((sum, f) => sum + statSync(f).size, 0);
+    assert.ok(bytes <= 150_000, `the page loads ${bytes} bytes`);
+    await page.close();
+  });
+});
+
+describe("served", () => {
+  test("from a static HTTP server the page works as from its file", async () => {
+    const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
+    const server = createServer((request, response) => {
+      const name = basename(new URL(request.url, "http://localhost").pathname) || "index.html";
+      try {
+        const body = readFileSync(join(pageDir, name));
+        response.writeHead(200, { "content-type": types[extname(name)] ?? "application/octet-stream" });
+        response.end(body);
+      } catch {
+        response.writeHead(404);
+        response.end();
+      }
+    });
+    await new Promise((done) => server.listen(0, "127.0.0.1", done));
+    const page = await browser.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html#${worked.split(" ").join(",")}`);
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
+    await page.click("#solve");
+    assert.deepEqual(await values(page), solution(worked));
+    await page.close();
+    await new Promise((done) => server.close(done));
+  });
+});
+
+describe("typing and solving", () => {
+  test("the worked example typed by keyboard, then Solve and Count", async () => {
+    const page = await open();
+    await page.screenshot({ path: join(screenshots, "empty.png"), fullPage: true });
+    assert.deepEqual(await axe(page), []);
+    // Tab walks the fields in reading order: each row's cells and target,
+    // then the anti-diagonal's target, the column targets, the main diagonal's.
+    const numbers = worked.split(" ");
+    const reading = [];
+    for (let r = 0; r < 4; ++r) {
+      for (let c = 0; c < 4; ++c) reading.push(numbers[10 + r * 4 + c]);
+      reading.push(numbers[6 + r]);
+    }
+    reading.push(numbers[5], numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]);
+    // Open cells are left empty, but for the first, typed as 0.
+    await (await field(page, "row 1, column 1")).focus();
+    let zeros = 0;
+    for (const n of reading) {
+      if (n !== "0" || zeros++ === 0) await page.keyboard.type(n);
+      await page.keyboard.press("Tab");
+    }
+    const firstOpen = numbers.indexOf("0", 10);
+    const typed = await values(page);
+    assert.deepEqual(typed, numbers.map((n, i) => (i >= 10 && n === "0" && i !== firstOpen ? "" : n)));
+
+    // Solve, by the keyboard alone: focus reaches the button, Enter presses it.
+    await page.focus("#solve");
+    await page.keyboard.press("Enter");
+    assert.deepEqual(await values(page), solution(worked));
+    const kinds = await page.$$eval("#board .cell input", (inputs) => inputs.map((i) => i.dataset.kind));
+    const openCount = numbers.slice(10).filter((n) => n === "0").length;
+    assert.equal(kinds.filter((k) => k === "solved").length, openCount, "the filled cells are shown apart");
+    await page.screenshot({ path: join(screenshots, "solved.png"), fullPage: true });
+
+    await page.click("#count");
+    const count = nativeOutput(["--count"], worked).trim();
+    assert.equal(await statusText(page), `${count} completions.`);
+    assert.deepEqual(await axe(page), []);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test("All lists the completions a page at a time, with their number", async () => {
+    const empty = "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    const page = await open("#" + empty.split(" ").map((n, i) => (i >= 10 ? "" : n)).join(","));
+    await page.click("#all");
+    const expected = nativeOutput(["--all", "--max", "12"], empty).replace(/\n$/, "").split("\n\n");
+    const total = nativeOutput(["--count"], empty).trim();
+    const shown = () => page.$$eval("#completions-grids pre", (pres) => pres.map((p) => p.textContent));
+    assert.deepEqual(await shown(), expected.slice(0, 6));
+    assert.equal(await page.$eval("#completions-range", (e) => e.textContent),
+                 `Completions 1 to 6 of ${total}.`);
+    await page.click("#next-page");
+    assert.deepEqual(await shown(), expected.slice(6, 12));
+    await page.close();
+  });
+});
+
+describe("bad fields", () => {
+  test("each bad field is marked with the program's words, and nothing typed is lost", async () => {
+    const page = await open("#" + worked.split(" ").join(","));
+    const cases = [
+      { name: "row 4, column 2", text: "five", ordinal: 24 },
+      { name: "row 2 target", text: "4294967312", ordinal: 8 },
+      { name: "column 3 target", text: "", ordinal: 3 },
+    ];
+    for (const c of cases) {
+      const input = await field(page, c.name);
+      await input.click({ clickCount: 3 });
+      await page.keyboard.press("Backspace");
+      if (c.text) await page.keyboard.type(c.text);
+    }
+    await page.click("#solve");
+    assert.match(await statusText(page), /cannot be read/);
+    const messages = await page.$$eval("#field-errors li", (items) => items.map((i) => i.textContent));
+    assert.equal(messages.length, cases.length);
+    for (const c of cases) {
+      const input = await field(page, c.name);
+      const state = await input.evaluate((e) => ({
+        value: e.value,
+        invalid: e.getAttribute("aria-invalid"),
+        mark: e.parentElement.querySelector(".mark").textContent,
+        message: document.getElementById(e.getAttribute("aria-describedby"))?.textContent,
+      }));
+      assert.equal(state.value, c.text, "what was typed stays");
+      assert.equal(state.invalid, "true");
+      assert.equal(state.mark, "!");
+      const label = c.name[0].toUpperCase() + c.name.slice(1);
+      if (c.text === "") {
+        assert.match(state.message, new RegExp(`^${label}: .* is empty`));
+        continue;
+      }
+      // The program's own message for this number, put into the field's place.
+      const numbers = worked.split(" ");
+      numbers[c.ordinal - 1] = c.text;
+      const said = native([], numbers.join(" ")).stderr.trim().replace(/^sumgrid: /, "");
+      assert.equal(state.message, `${label}: ${said[0].toUpperCase()}${said.slice(1)}.`);
+    }
+    assert.deepEqual(await axe(page), []);
+    await page.close();
+  });
+});
+
+describe("sharing", () => {
+  test("pasting a puzzle fills every field; the fragment carries it; Back and Forward", async () => {
+    const page = await open();
+    const made = nativeOutput(["--generate", "2", "--seed", "3"]).trim().split("\n").slice(1);
+    const paste = (text) => page.evaluate((t) => {
+      const data = new DataTransfer();
+      data.setData("text/plain", t);
+      document.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
+    }, text);
+    const shown = (line) => line.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n));
+    await paste(made[0]);
+    assert.deepEqual(await values(page), shown(made[0]));
+    await paste(made[1].replace(/ /g, "\n"));
+    assert.deepEqual(await values(page), shown(made[1]));
+    const url = page.url();
+    assert.equal(new URL(url).hash, "#" + shown(made[1]).join(","));
+    await page.goBack();
+    assert.deepEqual(await values(page), shown(made[0]));
+    await page.goForward();
+    assert.deepEqual(await values(page), shown(made[1]));
+
+    // The link opens the same puzzle in a new tab.
+    const other = await open(new URL(url).hash);
+    assert.deepEqual(await values(other), shown(made[1]));
+    await other.close();
+    await page.close();
+  });
+});
+
+describe("play", () => {
+  test("New gives the program's puzzle for the seed; sums and marks follow the typing", async () => {
+    const page = await open();
+    await page.type("#seed", "42");
+    await page.click("#new");
+    const line = nativeOutput(["--generate", "1", "--seed", "42"]).trim().split("\n")[1];
+    const puzzle = line.split(" ");
+    assert.deepEqual(await values(page), puzzle.map((n, i) => (i >= 10 && n === "0" ? "" : n)));
+    assert.equal(await page.$eval("#seed", (e) => e.value), "42");
+    assert.equal(await page.$eval("#play", (e) => e.getAttribute("aria-pressed")), "true");
+
+    const answer = solution(line);
+    const openCells = puzzle.map((n, i) => i).filter((i) => i >= 10 && puzzle[i] === "0");
+    const sumOf = (t) => page.$eval(`#sum-${t + 1}`, (e) => e.textContent.replace(/\s+/g, " "));
+    // The first row, filled right: its sum meets the target and says so.
+    const cellsOfRow1 = [10, 11, 12, 13];
+    for (const i of cellsOfRow1.filter((i) => openCells.includes(i))) {
+      await (await field(page, fieldNames[i])).click();
+      await page.keyboard.type(answer[i]);
+    }
+    assert.equal(await sumOf(6), `${puzzle[6]} of ${puzzle[6]} met ✓`);
+    const described = await page.$eval("#board input[aria-label='row 1 target']", (e) =>
+      document.getElementById(e.getAttribute("aria-describedby")).textContent.replace(/\s+/g, " "));
+    assert.equal(described, `${puzzle[6]} of ${puzzle[6]} met ✓`, "the sum is read with its target");
+    // While playing, Hint takes the values typed so far as given.
+    await page.click("#hint");
+    const sofar = puzzle.map((n, i) => (cellsOfRow1.includes(i) && openCells.includes(i) ? answer[i] : n));
+    assert.equal(await statusText(page), `Hint: ${nativeOutput(["--hint"], sofar.join(" ")).trim()}`);
+
+    // A row typed too high is over, and Check names it without an answer.
+    const row2 = [14, 15, 16, 17].filter((i) => openCells.includes(i));
+    for (const i of row2) {
+      await (await field(page, fieldNames[i])).click();
+      await page.keyboard.type("9");
+    }
+    const row2Sum = [14, 15, 16, 17].reduce((s, i) => s + Number(openCells.includes(i) ? 9 : puzzle[i]), 0);
+    if (row2Sum > Number(puzzle[7])) {
+      assert.equal(await sumOf(7), `${row2Sum} of ${puzzle[7]} over ▲`);
+      await page.click("#check");
+      assert.match(await statusText(page), /^Wrong: .*row 2/);
+      assert.doesNotMatch(await statusText(page), /row 1[,.]/);
+    }
+    await page.screenshot({ path: join(screenshots, "play.png"), fullPage: true });
+
+    // Every cell right: the page says it is solved.
+    for (const i of openCells) {
+      await (await field(page, fieldNames[i])).click();
+      await page.keyboard.type(answer[i]);
+    }
+    assert.equal(await statusText(page), "Solved! Every line meets its target.");
+    for (let t = 0; t < 10; ++t) assert.match(await sumOf(t), /met ✓$/);
+    // One cell changed: no longer solved, and Check names its lines.
+    const changed = openCells[0];
+    await (await field(page, fieldNames[changed])).click();
+    await page.keyboard.type(answer[changed] === "1" ? "2" : "1");
+    await page.click("#check");
+    const row = Math.floor((changed - 10) / 4) + 1;
+    const column = ((changed - 10) % 4) + 1;
+    assert.match(await statusText(page), new RegExp(`^Wrong: .*column ${column}.*row ${row}`));
+    assert.deepEqual(await axe(page), []);
+    await page.close();
+  });
+});
+
+describe("hint and difficulty", () => {
+  test("Hint shows the program's next step and marks its cell and line", async () => {
+    const page = await open("#" + worked.split(" ").join(","));
+    await page.click("#hint");
+    const expected = nativeOutput(["--hint"], worked).trim();
+    assert.equal(await statusText(page), `Hint: ${expected}`);
+    const cell = /(?:, so |nothing fits |^if )(row \d, column \d)/.exec(expected)[1];
+    const line = /^(row \d|column \d|the main diagonal|the anti-diagonal) adds up to/.exec(expected);
+    const hinted = await page.$$eval("#board .hinted input", (inputs) => inputs.map((i) => i.getAttribute("aria-label")));
+    assert.deepEqual(hinted.sort(), [cell, ...(line ? [line[1].replace(/^the /, "") + " target"] : [])].sort());
+    await page.close();
+  });
+
+  test("New makes the program's puzzle of the chosen difficulty for the seed", async () => {
+    const page = await open();
+    await page.select("#difficulty", "hard");
+    await page.type("#seed", "5");
+    await page.click("#new");
+    const line = nativeOutput(["--generate", "1", "--seed", "5", "--difficulty", "hard"]).trim().split("\n")[1];
+    assert.deepEqual(await values(page), line.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n)));
+    assert.equal(nativeOutput(["--grade"], line).trim(), "hard");
+    assert.match(await statusText(page), /^New hard puzzle from seed 5\./);
+    await page.close();
+  });
+});
+
+describe("print", () => {
+  test("the sheet prints its puzzles six to a page and the answers last", async () => {
+    const page = await open();
+    await page.type("#seed", "9");
+    await page.$eval("#sheet-count", (e) => { e.value = ""; });
+    await page.type("#sheet-count", "8");
+    await page.click("#print");
+    assert.equal(await page.evaluate(() => window.printCalls), 1);
+    const made = nativeOutput(["--generate", "8", "--seed", "9"]).trim().split("\n").slice(1);
+    const pages = await page.$$eval(".sheet-page", (divs) => divs.map((d) => ({
+      kind: d.classList.contains("answers") ? "answers" : "puzzles",
+      grids: [...d.querySelectorAll("table")].map((t) =>
+        [...t.querySelectorAll("td.box")].map((c) => c.textContent || "0")),
+    })));
+    assert.deepEqual(pages.map((p) => p.kind), ["puzzles", "puzzles", "answers"]);
+    assert.deepEqual(pages.flatMap((p) => (p.kind === "puzzles" ? p.grids : [])),
+                     made.map((l) => l.split(" ").slice(10)));
+    assert.deepEqual(pages[2].grids, made.map((l) => solution(l).slice(10)));
+    const pdf = Buffer.from(await page.pdf({ format: "A4" })).toString("latin1");
+    const pdfPages = pdf.match(/\/Type\s*\/Page(?![a-z])/g) ?? [];
+    assert.equal(pdfPages.length, 3);
+    await page.close();
+  });
+});
+
+describe("phone", () => {
+  test("at 390 px the grid fits without sideways scrolling, cells large enough to tap", async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    await page.goto(pageUrl + "#" + worked.split(" ").join(","));
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
+    const width = await page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(width <= 390, `the page is ${width} px wide`);
+    const boxes = await page.$$eval("#board input", (inputs) => inputs.map((i) => {
+      const r = i.getBoundingClientRect();
+      return { right: r.right, width: r.width, height: r.height, mode: i.inputMode };
+    }));
+    for (const b of boxes) {
+      assert.ok(b.right <= 390, "every field is on screen");
+      assert.ok(b.width >= 44 && b.height >= 44, `a field of ${b.width} x ${b.height} px`);
+      assert.equal(b.mode, "numeric", "the phone offers its number keyboard");
+    }
+    await page.screenshot({ path: join(screenshots, "phone.png"), fullPage: true });
+    await page.close();
+  });
+});
