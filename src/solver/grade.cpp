@@ -205,20 +205,16 @@ class Engine {
   // Only lines with a cell changed since `method` last looked at them: a
   // line rule reads the line's own cells alone.
   Progress apply_lines(int first, int end, Rule rule, Rule method) {
+    if (probe_ != nullptr) {
+      // Nothing changes while probing: every line is offered once.
+      for (int l = first; l < end; ++l) static_cast<void>(apply_line(l, rule, method));
+      return Progress::none;
+    }
     bool changed = false;
     std::uint16_t& dirty = dirty_[static_cast<int>(method)];
     const auto range = static_cast<std::uint16_t>((1U << end) - (1U << first));
     while ((dirty & range) != 0) {
       const int l = std::countr_zero(static_cast<unsigned>(dirty & range));
-      if (probe_ != nullptr) {
-        // Nothing changes while probing: look at every line once.
-        const Progress p = apply_line(l, rule, method);
-        if (p == Progress::contradiction) return p;
-        for (int m = l + 1; m < end; ++m) {
-          if (((dirty >> m) & 1U) != 0) static_cast<void>(apply_line(m, rule, method));
-        }
-        return Progress::none;
-      }
       dirty = static_cast<std::uint16_t>(dirty & ~(1U << l));
       const Progress p = apply_line(l, rule, method);
       if (p == Progress::contradiction) return p;
