@@ -70,8 +70,7 @@ std::string line_name(int line) {
       return "the anti-diagonal";
     case kCentre:
       return "the centre cells (rows 2 and 3, columns 2 and 3 and both diagonals, less all four "
-             "rows, "
-             "halved)";
+             "rows, halved)";
     case kCorners:
       return "the corner cells (both diagonals less the centre)";
     case kOuterRowMiddles:
@@ -227,8 +226,6 @@ std::string describe_step(const Step& step, const Grid& grid) {
   }
   return text + ", so " + conclusion + " " + rule_tag(step);
 }
-
-namespace {}  // namespace
 
 ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
   Grid grid;
