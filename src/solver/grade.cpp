@@ -170,6 +170,40 @@ class Engine {
     return -1;
   }
 
+  // Applies `step` again, to the current candidates: its rule on its line
+  // for its cell, or its trial, using `scratch` for the trial's own steps.
+  // Returns false when that removes nothing; otherwise narrows the cell and
+  // rewrites the step as it now reads (`before`, `after`, and a trial's line).
+  bool reapply(Step& step, Log& scratch) {
+    const int cell = step.cell;
+    const Mask before = masks_[cell];
+    Mask after = before;
+    if (step.rule == Rule::one_trial) {
+      const Mask tried = value_bit(step.trial_value);
+      if ((before & tried) == 0 || before == tried) return false;
+      Engine attempt = *this;
+      scratch.count = 0;
+      attempt.log_ = &scratch;
+      attempt.set_mask(cell, tried);
+      int hardest = -1;
+      if (attempt.run(Rule::hidden_lines, hardest) != Outcome::contradiction) return false;
+      const Step& last = scratch.entries[scratch.count - 1].step;
+      step.line = last.line;
+      step.sum = last.sum;
+      after = static_cast<Mask>(before & ~tried);
+    } else {
+      const Line& line = lines_[step.line];
+      for (int k = 0; k < line.open_count; ++k) {
+        if (line.open[k] == cell) after = before & allowed(line, k, step.method);
+      }
+    }
+    if (after == before) return false;
+    for (int j = 0; j < 4; ++j) step.before[j] = masks_[kLines[step.line][j]];
+    step.after = after;
+    set_mask(cell, after);
+    return true;
+  }
+
   bool complete() const {
     return std::all_of(masks_.begin(), masks_.end(), [](Mask m) { return m == 0 || placed(m); });
   }
@@ -557,6 +591,47 @@ bool solvable_within(const Grid& grid, const Targets& targets, Difficulty diffic
   return engine.run(top, hardest) == Outcome::solved;
 }
 
+namespace {
+
+// Replays the steps marked in `use` from the puzzle's own candidates. With
+// `commit`, rewrites each as it now reads and unmarks those that remove
+// nothing. Returns whether every open cell ends with one candidate.
+bool replay(const Grid& grid, const Targets& targets, Explanation& out,
+            std::array<bool, kMaxSteps>& use, Log& scratch, bool commit) {
+  Engine engine(grid, targets);
+  for (int i = 0; i < out.step_count; ++i) {
+    if (!use[i]) continue;
+    Step step = out.steps[i];
+    if (!engine.reapply(step, scratch)) {
+      if (commit) use[i] = false;
+      continue;
+    }
+    if (commit) out.steps[i] = step;
+  }
+  return engine.complete();
+}
+
+// Leaves out, first to last, every step without which the others still
+// complete the puzzle, each by its own rule. What is left still has the
+// puzzle's grade as its hardest rule: fewer rules could not complete it.
+void shorten(const Grid& grid, const Targets& targets, Explanation& out) {
+  std::array<bool, kMaxSteps> use{};
+  std::fill(use.begin(), use.begin() + out.step_count, true);
+  Log scratch;
+  for (int i = 0; i < out.step_count; ++i) {
+    use[i] = false;
+    if (!replay(grid, targets, out, use, scratch, false)) use[i] = true;
+  }
+  replay(grid, targets, out, use, scratch, true);
+  int kept = 0;
+  for (int i = 0; i < out.step_count; ++i) {
+    if (use[i]) out.steps[kept++] = out.steps[i];
+  }
+  out.step_count = kept;
+}
+
+}  // namespace
+
 Explanation explain_puzzle(const Grid& grid, const Targets& targets) {
   Explanation out;
   out.grid = grid;
@@ -590,6 +665,7 @@ Explanation explain_puzzle(const Grid& grid, const Targets& targets) {
     return out;
   }
   if (outcome == Outcome::contradiction) return out;
+  if (outcome == Outcome::solved) shorten(grid, targets, out);
   for (int i = 0; i < 16; ++i) {
     const Mask m = engine.masks()[i];
     if (m != 0 && placed(m)) {
