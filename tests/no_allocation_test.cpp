@@ -91,6 +91,7 @@ TEST(Grading, AllocatesNothing) {
   puzzles.push_back(testing::kWorkedExample);
   puzzles.push_back(testing::kEmptyExample);
   std::vector<std::pair<Grid, Targets>> grids;
+  grids.reserve(puzzles.size() + 60);
   for (const auto& p : puzzles) grids.emplace_back(testing::make_grid(p.cells), p.targets);
   Random random(5);
   for (int n = 0; n < 60; ++n) {

@@ -345,8 +345,8 @@ class Engine {
     Step step;
     step.rule = rule;
     step.method = method;
-    step.line = static_cast<std::int8_t>(l);
-    step.cell = static_cast<std::int8_t>(cell);
+    step.line = l;
+    step.cell = cell;
     step.sum = lines_[l].sum;
     for (int j = 0; j < 4; ++j) step.before[j] = masks_[kLines[l][j]];
     step.after = after;
@@ -401,7 +401,7 @@ class Engine {
           }
           const Mask after = static_cast<Mask>(before & ~value_bit(v));
           Step step = describe(0, Rule::one_trial, Rule::one_trial, cell, after);
-          step.trial_value = static_cast<std::int8_t>(v);
+          step.trial_value = v;
           if (log_ != nullptr) {
             const Step& last = log_->entries[log_->count - 1].step;
             step.line = last.line;

@@ -102,9 +102,9 @@ bool solvable_within(const Grid& grid, const Targets& targets, Difficulty diffic
 struct Step {
   Rule rule = Rule::last_cell;
   Rule method = Rule::last_cell;
-  std::int8_t line = 0;
-  std::int8_t cell = 0;
-  std::int8_t trial_value = 0;
+  int line = 0;
+  int cell = 0;
+  int trial_value = 0;
   std::int64_t sum = 0;
   std::array<std::uint16_t, 4> before{};
   std::uint16_t after = 0;
