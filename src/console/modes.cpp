@@ -110,10 +110,16 @@ std::string join(const std::vector<std::string>& parts) {
   return text;
 }
 
+// "(bounds)", "(hidden lines: last cell)".
 std::string rule_tag(const Step& step) {
-  std::string tag = "(" + std::string(rule_name(step.rule));
-  if (step.rule == Rule::hidden_lines) tag += ": " + std::string(rule_name(step.method));
-  return tag + ")";
+  std::string tag = "(";
+  tag += rule_name(step.rule);
+  if (step.rule == Rule::hidden_lines) {
+    tag += ": ";
+    tag += rule_name(step.method);
+  }
+  tag += ')';
+  return tag;
 }
 
 // What the cells of the step's line hold: the known numbers (givens and
