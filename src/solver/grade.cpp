@@ -193,8 +193,9 @@ class Engine {
       after = static_cast<Mask>(before & ~tried);
     } else {
       const Line& line = lines_[step.line];
+      const Totals all = totals(line);
       for (int k = 0; k < line.open_count; ++k) {
-        if (line.open[k] == cell) after = before & allowed(line, k, step.method);
+        if (line.open[k] == cell) after = before & allowed(line, k, step.method, all);
       }
     }
     if (after == before) return false;
@@ -257,23 +258,41 @@ class Engine {
     return changed ? Progress::changed : Progress::none;
   }
 
-  // The candidates `method` leaves for the k-th open cell of `line`.
-  Mask allowed(const Line& line, int k, Rule method) const {
-    std::int64_t low = 0;
-    std::int64_t high = 0;
-    int unplaced = 0;
-    bool intervals = true;
+  // What the open cells of a line hold together; one cell's share is taken
+  // out of it to see what the others can make.
+  struct Totals {
+    std::int64_t low = 0;   // the sum of their least candidates
+    std::int64_t high = 0;  // the sum of their greatest candidates
+    int unplaced = 0;       // cells with more than one candidate
+    int gapped = 0;         // cells whose candidates are not one unbroken range
+  };
+
+  static bool has_gap(Mask m) { return m != value_range(lowest(m), highest(m)); }
+
+  Totals totals(const Line& line) const {
+    Totals all;
     for (int j = 0; j < line.open_count; ++j) {
-      if (j == k) continue;
       const Mask m = masks_[line.open[j]];
-      low += lowest(m);
-      high += highest(m);
-      if (!placed(m)) ++unplaced;
-      intervals = intervals && m == value_range(lowest(m), highest(m));
+      all.low += lowest(m);
+      all.high += highest(m);
+      all.unplaced += placed(m) ? 0 : 1;
+      all.gapped += has_gap(m) ? 1 : 0;
     }
+    return all;
+  }
+
+  // The candidates `method` leaves for the k-th open cell of `line`, whose
+  // open cells hold `all` together.
+  Mask allowed(const Line& line, int k, Rule method, const Totals& all) const {
+    const Mask own = masks_[line.open[k]];
+    const std::int64_t low = all.low - lowest(own);
+    const std::int64_t high = all.high - highest(own);
+    const int unplaced = all.unplaced - (placed(own) ? 0 : 1);
     // Cells whose candidates have no gaps make every sum between their least
     // and their greatest, so there the combinations are the bounds.
-    if (method == Rule::combinations && intervals) method = Rule::bounds;
+    if (method == Rule::combinations && all.gapped - (has_gap(own) ? 1 : 0) == 0) {
+      method = Rule::bounds;
+    }
     switch (method) {
       case Rule::last_cell:
         return unplaced == 0 ? value_bit(line.need - low) : kAll;
@@ -296,17 +315,21 @@ class Engine {
 
   Progress apply_line(int l, Rule rule, Rule method) {
     const Line& line = lines_[l];
+    Totals all = totals(line);
+    // With two cells or more still open, none is the last.
+    if (method == Rule::last_cell && all.unplaced >= 2) return Progress::none;
     bool changed = false;
     for (int k = 0; k < line.open_count; ++k) {
       const int cell = line.open[k];
       const Mask before = masks_[cell];
-      const Mask allow = allowed(line, k, method);
+      const Mask allow = allowed(line, k, method, all);
       const Mask after = before & allow;
       if (after == before) continue;
       if (probe_ == nullptr && log_ == nullptr) {
         set_mask(cell, after);
         changed = true;
         if (after == 0) return Progress::contradiction;
+        all = totals(line);
         continue;
       }
       // A cell whose line has every other cell known by now is the last
@@ -325,6 +348,7 @@ class Engine {
       set_mask(cell, after);
       changed = true;
       if (after == 0) return Progress::contradiction;
+      all = totals(line);
     }
     return changed ? Progress::changed : Progress::none;
   }
