@@ -48,14 +48,11 @@ const std::string kEnded =
 TEST(Explain, WritesNumberedStepsTheCompletionAndTheGrade) {
   const Ran ran = run(explain_puzzle, kNines);
   EXPECT_EQ(ran.output,
-            "1. column 2 adds up to 24: 24 - 8 - 3 = 13 is left for row 1, column 2 and row 2, "
-            "column 2; row 2, column 2 (1 to 9) makes 1 to 9, so row 1, column 2 is 4 to 9 "
-            "(bounds)\n"
-            "2. row 1 adds up to 21: 21 - 1 - 2 = 18 is left for row 1, column 1 and row 1, "
-            "column 2; row 1, column 2 (4 to 9) makes 4 to 9, so row 1, column 1 is 9 (bounds)\n"
-            "3. row 1 adds up to 21: 21 - 9 - 1 - 2 = 9, so row 1, column 2 is 9 (last cell)\n"
-            "4. column 1 adds up to 21: 21 - 9 - 7 - 2 = 3, so row 2, column 1 is 3 (last cell)\n"
-            "5. column 2 adds up to 24: 24 - 9 - 8 - 3 = 4, so row 2, column 2 is 4 (last cell)\n" +
+            "1. row 1 adds up to 21: 21 - 1 - 2 = 18 is left for row 1, column 1 and row 1, "
+            "column 2; row 1, column 2 (1 to 9) makes 1 to 9, so row 1, column 1 is 9 (bounds)\n"
+            "2. row 1 adds up to 21: 21 - 9 - 1 - 2 = 9, so row 1, column 2 is 9 (last cell)\n"
+            "3. column 1 adds up to 21: 21 - 9 - 7 - 2 = 3, so row 2, column 1 is 3 (last cell)\n"
+            "4. column 2 adds up to 24: 24 - 9 - 8 - 3 = 4, so row 2, column 2 is 4 (last cell)\n" +
                 kNinesGrid + "grade: medium\n");
   EXPECT_EQ(ran.errors, "");
   EXPECT_EQ(ran.status, ExitStatus::success);

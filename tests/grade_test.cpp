@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -53,13 +54,21 @@ bool is_level(Grade grade) { return grade <= Grade::beyond; }
 
 // Every value a step leaves includes the completion's, and a trial never
 // refutes the completion's value; so every step of every explanation and
-// every hint agrees with the one completion.
+// every hint agrees with the one completion. Minimal puzzles reach medium,
+// hard and expert, so every rule is exercised.
 TEST(GradeSteps, AgreeWithTheOneCompletion) {
   for (const Generated& p : generated(2026, 2000)) {
     const Explanation explanation = explain_puzzle(p.grid, p.targets);
     ASSERT_TRUE(is_level(explanation.grade)) << grade_name(explanation.grade);
     EXPECT_EQ(explanation.grade, grade_puzzle(p.grid, p.targets));
     ASSERT_GT(explanation.step_count, 0);
+    // The steps kept are a solution by their own rules, so the hardest of
+    // them is the grade.
+    Difficulty hardest = Difficulty::easy;
+    for (int k = 0; k < explanation.step_count; ++k) {
+      hardest = std::max(hardest, difficulty_of(explanation.steps[k].rule));
+    }
+    EXPECT_EQ(grade_of(hardest), explanation.grade);
     for (int k = 0; k < explanation.step_count; ++k) {
       const Step& step = explanation.steps[k];
       const int value = p.solution.values[step.cell];

@@ -1,11 +1,16 @@
-// The search, the count and the enumeration allocate nothing. Its own
+// The search, the count, the enumeration, grading, explaining and making
+// puzzles of a difficulty allocate nothing. Its own
 // executable, since it replaces the global allocation functions to count calls.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <utility>
+#include <vector>
 
+#include "sumgrid/generator.hpp"
+#include "sumgrid/grade.hpp"
 #include "testkit/puzzle_file.hpp"
 #include "testkit/puzzles.hpp"
 
@@ -77,6 +82,38 @@ TEST(Enumeration, AllocatesNothing) {
     for_each_completion(grid, p.targets, counter);
     EXPECT_EQ(g_allocations.load() - before, 0) << testing::puzzle_text(p);
     EXPECT_GT(counter.count, 0U) << testing::puzzle_text(p);
+  }
+}
+
+// Generated puzzles reach every level up to expert, so trials are among them.
+TEST(Grading, AllocatesNothing) {
+  auto puzzles = testing::load_puzzles(SUMGRID_HARD_PUZZLES);
+  puzzles.push_back(testing::kWorkedExample);
+  puzzles.push_back(testing::kEmptyExample);
+  std::vector<std::pair<Grid, Targets>> grids;
+  grids.reserve(puzzles.size() + 60);
+  for (const auto& p : puzzles) grids.emplace_back(testing::make_grid(p.cells), p.targets);
+  Random random(5);
+  for (int n = 0; n < 60; ++n) {
+    Grid grid;
+    Targets targets{};
+    generate_puzzle(random, grid, targets);
+    grids.emplace_back(grid, targets);
+  }
+  for (const auto& [grid, targets] : grids) {
+    const long before = g_allocations.load();
+    static_cast<void>(grade_puzzle(grid, targets));
+    static_cast<void>(explain_puzzle(grid, targets));
+    static_cast<void>(next_step(grid, targets));
+    EXPECT_EQ(g_allocations.load() - before, 0);
+  }
+  for (const Difficulty d :
+       {Difficulty::easy, Difficulty::medium, Difficulty::hard, Difficulty::expert}) {
+    Grid grid;
+    Targets targets{};
+    const long before = g_allocations.load();
+    EXPECT_TRUE(generate_puzzle(random, d, grid, targets));
+    EXPECT_EQ(g_allocations.load() - before, 0) << difficulty_name(d);
   }
 }
 

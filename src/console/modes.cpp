@@ -70,8 +70,7 @@ std::string line_name(int line) {
       return "the anti-diagonal";
     case kCentre:
       return "the centre cells (rows 2 and 3, columns 2 and 3 and both diagonals, less all four "
-             "rows, "
-             "halved)";
+             "rows, halved)";
     case kCorners:
       return "the corner cells (both diagonals less the centre)";
     case kOuterRowMiddles:
@@ -111,10 +110,16 @@ std::string join(const std::vector<std::string>& parts) {
   return text;
 }
 
+// "(bounds)", "(hidden lines: last cell)".
 std::string rule_tag(const Step& step) {
-  std::string tag = "(" + std::string(rule_name(step.rule));
-  if (step.rule == Rule::hidden_lines) tag += ": " + std::string(rule_name(step.method));
-  return tag + ")";
+  std::string tag = "(";
+  tag += rule_name(step.rule);
+  if (step.rule == Rule::hidden_lines) {
+    tag += ": ";
+    tag += rule_name(step.method);
+  }
+  tag += ')';
+  return tag;
 }
 
 // What the cells of the step's line hold: the known numbers (givens and
@@ -227,8 +232,6 @@ std::string describe_step(const Step& step, const Grid& grid) {
   }
   return text + ", so " + conclusion + " " + rule_tag(step);
 }
-
-namespace {}  // namespace
 
 ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
   Grid grid;

@@ -62,10 +62,11 @@ ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& outp
 // give the same bytes on every platform.
 //
 // With a difficulty the comment line ends in " --difficulty LEVEL" and each
-// puzzle has exactly that grade (generate_puzzle by difficulty). When one of
-// them cannot be found within the generator's attempts, the puzzles made so
-// far stay written (the comment line only with the first), one line on
-// `errors` says so, and the status is not_found.
+// puzzle has exactly that grade (generate_puzzle by difficulty), and the
+// comment line goes out together with the first puzzle. When a puzzle cannot
+// be found within the generator's attempts, the puzzles made before it stay
+// written (nothing at all when it is the first), one line on `errors` says
+// so, and the status is not_found.
 ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
                             std::optional<Difficulty> difficulty, TextSink& output,
                             TextSink& errors);

@@ -170,6 +170,41 @@ class Engine {
     return -1;
   }
 
+  // Applies `step` again, to the current candidates: its rule on its line
+  // for its cell, or its trial, using `scratch` for the trial's own steps.
+  // Returns false when that removes nothing; otherwise narrows the cell and
+  // rewrites the step as it now reads (`before`, `after`, and a trial's line).
+  bool reapply(Step& step, Log& scratch) {
+    const int cell = step.cell;
+    const Mask before = masks_[cell];
+    Mask after = before;
+    if (step.rule == Rule::one_trial) {
+      const Mask tried = value_bit(step.trial_value);
+      if ((before & tried) == 0 || before == tried) return false;
+      Engine attempt = *this;
+      scratch.count = 0;
+      attempt.log_ = &scratch;
+      attempt.set_mask(cell, tried);
+      int hardest = -1;
+      if (attempt.run(Rule::hidden_lines, hardest) != Outcome::contradiction) return false;
+      const Step& last = scratch.entries[scratch.count - 1].step;
+      step.line = last.line;
+      step.sum = last.sum;
+      after = static_cast<Mask>(before & ~tried);
+    } else {
+      const Line& line = lines_[step.line];
+      const Totals all = totals(line);
+      for (int k = 0; k < line.open_count; ++k) {
+        if (line.open[k] == cell) after = before & allowed(line, k, step.method, all);
+      }
+    }
+    if (after == before) return false;
+    for (int j = 0; j < 4; ++j) step.before[j] = masks_[kLines[step.line][j]];
+    step.after = after;
+    set_mask(cell, after);
+    return true;
+  }
+
   bool complete() const {
     return std::all_of(masks_.begin(), masks_.end(), [](Mask m) { return m == 0 || placed(m); });
   }
@@ -205,20 +240,16 @@ class Engine {
   // Only lines with a cell changed since `method` last looked at them: a
   // line rule reads the line's own cells alone.
   Progress apply_lines(int first, int end, Rule rule, Rule method) {
+    if (probe_ != nullptr) {
+      // Nothing changes while probing: every line is offered once.
+      for (int l = first; l < end; ++l) static_cast<void>(apply_line(l, rule, method));
+      return Progress::none;
+    }
     bool changed = false;
     std::uint16_t& dirty = dirty_[static_cast<int>(method)];
     const auto range = static_cast<std::uint16_t>((1U << end) - (1U << first));
     while ((dirty & range) != 0) {
       const int l = std::countr_zero(static_cast<unsigned>(dirty & range));
-      if (probe_ != nullptr) {
-        // Nothing changes while probing: look at every line once.
-        const Progress p = apply_line(l, rule, method);
-        if (p == Progress::contradiction) return p;
-        for (int m = l + 1; m < end; ++m) {
-          if (((dirty >> m) & 1U) != 0) static_cast<void>(apply_line(m, rule, method));
-        }
-        return Progress::none;
-      }
       dirty = static_cast<std::uint16_t>(dirty & ~(1U << l));
       const Progress p = apply_line(l, rule, method);
       if (p == Progress::contradiction) return p;
@@ -227,23 +258,41 @@ class Engine {
     return changed ? Progress::changed : Progress::none;
   }
 
-  // The candidates `method` leaves for the k-th open cell of `line`.
-  Mask allowed(const Line& line, int k, Rule method) const {
-    std::int64_t low = 0;
-    std::int64_t high = 0;
-    int unplaced = 0;
-    bool intervals = true;
+  // What the open cells of a line hold together; one cell's share is taken
+  // out of it to see what the others can make.
+  struct Totals {
+    std::int64_t low = 0;   // the sum of their least candidates
+    std::int64_t high = 0;  // the sum of their greatest candidates
+    int unplaced = 0;       // cells with more than one candidate
+    int gapped = 0;         // cells whose candidates are not one unbroken range
+  };
+
+  static bool has_gap(Mask m) { return m != value_range(lowest(m), highest(m)); }
+
+  Totals totals(const Line& line) const {
+    Totals all;
     for (int j = 0; j < line.open_count; ++j) {
-      if (j == k) continue;
       const Mask m = masks_[line.open[j]];
-      low += lowest(m);
-      high += highest(m);
-      if (!placed(m)) ++unplaced;
-      intervals = intervals && m == value_range(lowest(m), highest(m));
+      all.low += lowest(m);
+      all.high += highest(m);
+      all.unplaced += placed(m) ? 0 : 1;
+      all.gapped += has_gap(m) ? 1 : 0;
     }
+    return all;
+  }
+
+  // The candidates `method` leaves for the k-th open cell of `line`, whose
+  // open cells hold `all` together.
+  Mask allowed(const Line& line, int k, Rule method, const Totals& all) const {
+    const Mask own = masks_[line.open[k]];
+    const std::int64_t low = all.low - lowest(own);
+    const std::int64_t high = all.high - highest(own);
+    const int unplaced = all.unplaced - (placed(own) ? 0 : 1);
     // Cells whose candidates have no gaps make every sum between their least
     // and their greatest, so there the combinations are the bounds.
-    if (method == Rule::combinations && intervals) method = Rule::bounds;
+    if (method == Rule::combinations && all.gapped - (has_gap(own) ? 1 : 0) == 0) {
+      method = Rule::bounds;
+    }
     switch (method) {
       case Rule::last_cell:
         return unplaced == 0 ? value_bit(line.need - low) : kAll;
@@ -266,17 +315,21 @@ class Engine {
 
   Progress apply_line(int l, Rule rule, Rule method) {
     const Line& line = lines_[l];
+    Totals all = totals(line);
+    // With two cells or more still open, none is the last.
+    if (method == Rule::last_cell && all.unplaced >= 2) return Progress::none;
     bool changed = false;
     for (int k = 0; k < line.open_count; ++k) {
       const int cell = line.open[k];
       const Mask before = masks_[cell];
-      const Mask allow = allowed(line, k, method);
+      const Mask allow = allowed(line, k, method, all);
       const Mask after = before & allow;
       if (after == before) continue;
       if (probe_ == nullptr && log_ == nullptr) {
         set_mask(cell, after);
         changed = true;
         if (after == 0) return Progress::contradiction;
+        all = totals(line);
         continue;
       }
       // A cell whose line has every other cell known by now is the last
@@ -295,6 +348,7 @@ class Engine {
       set_mask(cell, after);
       changed = true;
       if (after == 0) return Progress::contradiction;
+      all = totals(line);
     }
     return changed ? Progress::changed : Progress::none;
   }
@@ -315,8 +369,8 @@ class Engine {
     Step step;
     step.rule = rule;
     step.method = method;
-    step.line = static_cast<std::int8_t>(l);
-    step.cell = static_cast<std::int8_t>(cell);
+    step.line = l;
+    step.cell = cell;
     step.sum = lines_[l].sum;
     for (int j = 0; j < 4; ++j) step.before[j] = masks_[kLines[l][j]];
     step.after = after;
@@ -371,7 +425,7 @@ class Engine {
           }
           const Mask after = static_cast<Mask>(before & ~value_bit(v));
           Step step = describe(0, Rule::one_trial, Rule::one_trial, cell, after);
-          step.trial_value = static_cast<std::int8_t>(v);
+          step.trial_value = v;
           if (log_ != nullptr) {
             const Step& last = log_->entries[log_->count - 1].step;
             step.line = last.line;
@@ -561,6 +615,47 @@ bool solvable_within(const Grid& grid, const Targets& targets, Difficulty diffic
   return engine.run(top, hardest) == Outcome::solved;
 }
 
+namespace {
+
+// Replays the steps marked in `use` from the puzzle's own candidates. With
+// `commit`, rewrites each as it now reads and unmarks those that remove
+// nothing. Returns whether every open cell ends with one candidate.
+bool replay(const Grid& grid, const Targets& targets, Explanation& out,
+            std::array<bool, kMaxSteps>& use, Log& scratch, bool commit) {
+  Engine engine(grid, targets);
+  for (int i = 0; i < out.step_count; ++i) {
+    if (!use[i]) continue;
+    Step step = out.steps[i];
+    if (!engine.reapply(step, scratch)) {
+      if (commit) use[i] = false;
+      continue;
+    }
+    if (commit) out.steps[i] = step;
+  }
+  return engine.complete();
+}
+
+// Leaves out, first to last, every step without which the others still
+// complete the puzzle, each by its own rule. What is left still has the
+// puzzle's grade as its hardest rule: fewer rules could not complete it.
+void shorten(const Grid& grid, const Targets& targets, Explanation& out) {
+  std::array<bool, kMaxSteps> use{};
+  std::fill(use.begin(), use.begin() + out.step_count, true);
+  Log scratch;
+  for (int i = 0; i < out.step_count; ++i) {
+    use[i] = false;
+    if (!replay(grid, targets, out, use, scratch, false)) use[i] = true;
+  }
+  replay(grid, targets, out, use, scratch, true);
+  int kept = 0;
+  for (int i = 0; i < out.step_count; ++i) {
+    if (use[i]) out.steps[kept++] = out.steps[i];
+  }
+  out.step_count = kept;
+}
+
+}  // namespace
+
 Explanation explain_puzzle(const Grid& grid, const Targets& targets) {
   Explanation out;
   out.grid = grid;
@@ -594,6 +689,7 @@ Explanation explain_puzzle(const Grid& grid, const Targets& targets) {
     return out;
   }
   if (outcome == Outcome::contradiction) return out;
+  if (outcome == Outcome::solved) shorten(grid, targets, out);
   for (int i = 0; i < 16; ++i) {
     const Mask m = engine.masks()[i];
     if (m != 0 && placed(m)) {

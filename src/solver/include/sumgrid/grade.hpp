@@ -102,9 +102,9 @@ bool solvable_within(const Grid& grid, const Targets& targets, Difficulty diffic
 struct Step {
   Rule rule = Rule::last_cell;
   Rule method = Rule::last_cell;
-  std::int8_t line = 0;
-  std::int8_t cell = 0;
-  std::int8_t trial_value = 0;
+  int line = 0;
+  int cell = 0;
+  int trial_value = 0;
   std::int64_t sum = 0;
   std::array<std::uint16_t, 4> before{};
   std::uint16_t after = 0;
@@ -125,10 +125,13 @@ struct Explanation {
 };
 
 // The steps that solve the puzzle, simplest rule first, each following from
-// the givens and the steps before it, with every step that no later step and
-// no placed value needs left out. When the rules stop short (no completion,
-// several, or beyond them) the steps go as far as the rules go. Allocates
-// nothing.
+// the givens and the steps before it (its `before` is what the steps before
+// it leave), with every step that no later step and no placed value needs
+// left out; and when the rules complete the puzzle, also every step without
+// which the others, each applied again by its own rule, still complete it.
+// When the rules stop short (no completion, several, or beyond them) the
+// steps go as far as the rules go. Allocates nothing; for a generated puzzle
+// some tens of microseconds.
 Explanation explain_puzzle(const Grid& grid, const Targets& targets);
 
 // What a hint gives.
