@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
     Options, OptionRunTest,
     ::testing::Values(
         CliCase{"version", kWorkedLine, "--version", "sumgrid " SUMGRID_VERSION "\n", "", 0},
-        CliCase{"usage_error", kWorkedLine, "--help extra", "",
-                "sumgrid: FILE requires --batch (see 'sumgrid --help')\n", 2},
+        CliCase{"usage_error", kWorkedLine, "--help --bogus", "",
+                "sumgrid: unknown option '--bogus' (see 'sumgrid --help')\n", 2},
         CliCase{"count", testing::kWorkedText, "--count", "2\n", "", 0},
         CliCase{"count_of_the_empty_grid",
                 "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "--count",
