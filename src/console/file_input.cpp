@@ -22,7 +22,7 @@ int open_binary(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
 long read_some(int fd, char* into, std::size_t size) {
   return _read(fd, into, static_cast<unsigned>(size));
 }
-void close_file(int fd) { static_cast<void>(_close(fd)); }
+int close_file(int fd) { return _close(fd); }
 // What kind of file `fd` reads, as _fstat's st_mode type bits say.
 int file_type(int fd) {
   struct _stat64 status {};
@@ -40,7 +40,7 @@ long read_some(int fd, char* into, std::size_t size) {
   } while (got < 0 && errno == EINTR);
   return static_cast<long>(got);
 }
-void close_file(int fd) { static_cast<void>(close(fd)); }
+int close_file(int fd) { return close(fd); }
 // What kind of file `fd` reads, as fstat's st_mode type bits say.
 int file_type(int fd) {
   struct stat status {};
@@ -77,7 +77,8 @@ FileInput::FileInput(const std::string& path, std::function<void()> before_waiti
 }
 
 FileInput::~FileInput() {
-  if (owned_) close_file(descriptor_);
+  // Nothing was written through it: a failed close loses nothing.
+  if (owned_) static_cast<void>(close_file(descriptor_));
 }
 
 FileInput::int_type FileInput::underflow() {

@@ -10,9 +10,10 @@
 #include <windows.h>
 #else
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "support/posix_child.hpp"
 #endif
