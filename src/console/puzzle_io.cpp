@@ -66,13 +66,18 @@ constexpr bool ends_number(int c, Comments comments) {
 }
 
 // Adds the rest of a token to `excerpt`, as far as a message shows it plus
-// one character to know whether it was cut, and names it as not an integer.
-ReadError not_an_integer(std::streambuf& in, Excerpt& excerpt, int ordinal) {
+// one character to know whether it was cut.
+void take_rest_of_token(std::streambuf& in, Excerpt& excerpt) {
   int c = in.sgetc();
   for (std::size_t n = 0; n <= kShownChars && c != Traits::eof() && !is_space(c); ++n) {
     excerpt.add(c);
     c = in.snextc();
   }
+}
+
+// The token that `excerpt` starts, named as not an integer.
+ReadError not_an_integer(std::streambuf& in, Excerpt& excerpt, int ordinal) {
+  take_rest_of_token(in, excerpt);
   return ReadError{ReadError::Kind::not_an_integer, ordinal, excerpt.quoted()};
 }
 
@@ -82,7 +87,7 @@ Token read_token(std::streambuf& in, int ordinal, Comments comments) {
   int c = in.sgetc();
   Excerpt excerpt;
   if (c == '#' && comments == Comments::rejected) {
-    not_an_integer(in, excerpt, ordinal);
+    take_rest_of_token(in, excerpt);
     return ReadError{ReadError::Kind::comment, ordinal, excerpt.quoted()};
   }
   const bool negative = c == '-';
