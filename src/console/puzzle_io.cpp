@@ -57,12 +57,27 @@ class Excerpt {
 
 using Token = std::variant<std::int32_t, ReadError>;
 
-// Whether `c`, right after a number's digits, ends that number: white space,
-// the end of the input, a sign (which starts the next number) or, where
-// comments are read, a '#'. Anything else is glued to the number.
+// What may follow a number's digits, by character (indexed by c + 1, so that
+// the end of the input, -1, has a place): white space, the end of the input
+// and a sign (which starts the next number) always end a number, a '#' where
+// comments are read. Anything else is glued to the number. A table, as every
+// number read passes here.
+constexpr std::uint8_t kEndsAlways = 1;
+constexpr std::uint8_t kEndsWithComments = 2;
+constexpr auto kEndsNumber = [] {
+  std::array<std::uint8_t, 257> ends{};
+  ends[0] = kEndsAlways;  // the end of the input
+  for (int c = 0; c < 256; ++c) {
+    if (is_space(c) || c == '-' || c == '+') ends[static_cast<std::size_t>(c + 1)] = kEndsAlways;
+  }
+  ends['#' + 1] = kEndsWithComments;
+  return ends;
+}();
+
 constexpr bool ends_number(int c, Comments comments) {
-  return c == Traits::eof() || is_space(c) || c == '-' || c == '+' ||
-         (c == '#' && comments == Comments::skipped);
+  const std::uint8_t accepted =
+      comments == Comments::skipped ? kEndsAlways | kEndsWithComments : kEndsAlways;
+  return (kEndsNumber[static_cast<std::size_t>(c + 1)] & accepted) != 0;
 }
 
 // Adds the rest of a token to `excerpt`, as far as a message shows it plus
@@ -86,16 +101,19 @@ ReadError not_an_integer(std::streambuf& in, Excerpt& excerpt, int ordinal) {
 Token read_token(std::streambuf& in, int ordinal, Comments comments) {
   int c = in.sgetc();
   Excerpt excerpt;
-  if (c == '#' && comments == Comments::rejected) {
-    take_rest_of_token(in, excerpt);
-    return ReadError{ReadError::Kind::comment, ordinal, excerpt.quoted()};
-  }
   const bool negative = c == '-';
-  if (c == '-' || c == '+') {
+  const bool sign = c == '-' || c == '+';
+  if (sign) {
     excerpt.add(c);
     c = in.snextc();
   }
-  if (!is_digit(c)) return not_an_integer(in, excerpt, ordinal);
+  if (!is_digit(c)) {
+    if (c == '#' && !sign && comments == Comments::rejected) {
+      take_rest_of_token(in, excerpt);
+      return ReadError{ReadError::Kind::comment, ordinal, excerpt.quoted()};
+    }
+    return not_an_integer(in, excerpt, ordinal);
+  }
 
   // The magnitude saturates just above the largest one that fits, so any
   // number of digits (leading zeros included) is read in constant memory.
