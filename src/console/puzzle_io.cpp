@@ -15,9 +15,29 @@ using Traits = std::streambuf::traits_type;
 // How much of an offending token a message quotes.
 constexpr std::size_t kShownChars = 20;
 
-constexpr bool is_space(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+// What each character is to the readers, indexed by c + 1 so that the end of
+// the input (-1, as sgetc() gives it) has a place: a table, as every
+// character read is looked up here at least once.
+constexpr std::uint8_t kSpace = 1;             // white space
+constexpr std::uint8_t kBlank = 2;             // white space other than the line feed
+constexpr std::uint8_t kEndsAlways = 4;        // ends a number: white space, a sign, the end
+constexpr std::uint8_t kEndsWithComments = 8;  // ends a number where comments are read: '#'
+constexpr auto kClasses = [] {
+  std::array<std::uint8_t, 257> classes{};
+  classes[0] = kEndsAlways;
+  for (const int c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+    const auto at = static_cast<std::size_t>(c + 1);
+    classes[at] = kSpace | kEndsAlways | (c != '\n' ? kBlank : 0);
+  }
+  classes['-' + 1] = kEndsAlways;
+  classes['+' + 1] = kEndsAlways;
+  classes['#' + 1] = kEndsWithComments;
+  return classes;
+}();
+constexpr std::uint8_t class_of(int c) { return kClasses[static_cast<std::size_t>(c + 1)]; }
+
+constexpr bool is_space(int c) { return (class_of(c) & kSpace) != 0; }
+constexpr bool is_blank(int c) { return (class_of(c) & kBlank) != 0; }
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 void append_printable(std::string& text, int c) {
@@ -57,27 +77,14 @@ class Excerpt {
 
 using Token = std::variant<std::int32_t, ReadError>;
 
-// What may follow a number's digits, by character (indexed by c + 1, so that
-// the end of the input, -1, has a place): white space, the end of the input
-// and a sign (which starts the next number) always end a number, a '#' where
-// comments are read. Anything else is glued to the number. A table, as every
-// number read passes here.
-constexpr std::uint8_t kEndsAlways = 1;
-constexpr std::uint8_t kEndsWithComments = 2;
-constexpr auto kEndsNumber = [] {
-  std::array<std::uint8_t, 257> ends{};
-  ends[0] = kEndsAlways;  // the end of the input
-  for (int c = 0; c < 256; ++c) {
-    if (is_space(c) || c == '-' || c == '+') ends[static_cast<std::size_t>(c + 1)] = kEndsAlways;
-  }
-  ends['#' + 1] = kEndsWithComments;
-  return ends;
-}();
-
-constexpr bool ends_number(int c, Comments comments) {
-  const std::uint8_t accepted =
+// Whether `c`, right after a number's digits, ends that number: white
+// space, the end of the input, a sign (which starts the next number) or,
+// where comments are read, a '#'. Anything else is glued to the number.
+template <Comments comments>
+constexpr bool ends_number(int c) {
+  constexpr std::uint8_t kAccepted =
       comments == Comments::skipped ? kEndsAlways | kEndsWithComments : kEndsAlways;
-  return (kEndsNumber[static_cast<std::size_t>(c + 1)] & accepted) != 0;
+  return (class_of(c) & kAccepted) != 0;
 }
 
 // Adds the rest of a token to `excerpt`, as far as a message shows it plus
@@ -96,10 +103,13 @@ ReadError not_an_integer(std::streambuf& in, Excerpt& excerpt, int ordinal) {
   return ReadError{ReadError::Kind::not_an_integer, ordinal, excerpt.quoted()};
 }
 
-// Reads one number that starts at the next character, which is neither
-// white space nor the end of the input; `ordinal` only labels an error.
-Token read_token(std::streambuf& in, int ordinal, Comments comments) {
-  int c = in.sgetc();
+// Reads one number that starts at the next character, `c` (as sgetc() has
+// just returned it), which is neither white space nor the end of the input;
+// `ordinal` only labels an error.
+// (Whether comments are read is a template argument: the choice is made once
+// per read, not once per number.)
+template <Comments comments>
+Token read_token(std::streambuf& in, int c, int ordinal) {
   Excerpt excerpt;
   const bool negative = c == '-';
   const bool sign = c == '-' || c == '+';
@@ -124,7 +134,7 @@ Token read_token(std::streambuf& in, int ordinal, Comments comments) {
     if (magnitude <= kLimit) magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
     c = in.snextc();
   }
-  if (!ends_number(c, comments)) return not_an_integer(in, excerpt, ordinal);
+  if (!ends_number<comments>(c)) return not_an_integer(in, excerpt, ordinal);
   if (magnitude > kLimit || (magnitude == kLimit && !negative)) {
     return ReadError{ReadError::Kind::out_of_range, ordinal, excerpt.quoted()};
   }
@@ -146,11 +156,11 @@ int skip_space(std::streambuf& in, Comments comments) {
 }
 
 // Reads one number after any white space; `ordinal` only labels an error.
-Token read_number(std::streambuf& in, int ordinal, Comments comments) {
-  if (skip_space(in, comments) == Traits::eof()) {
-    return ReadError{ReadError::Kind::end_of_input, ordinal, {}};
-  }
-  return read_token(in, ordinal, comments);
+template <Comments comments>
+Token read_number(std::streambuf& in, int ordinal) {
+  const int c = skip_space(in, comments);
+  if (c == Traits::eof()) return ReadError{ReadError::Kind::end_of_input, ordinal, {}};
+  return read_token<comments>(in, c, ordinal);
 }
 
 // Skips a UTF-8 byte-order mark (EF BB BF) where the input starts, as some
@@ -169,8 +179,6 @@ std::optional<ReadError> skip_byte_order_mark(std::streambuf& in) {
   }
   return std::nullopt;
 }
-
-constexpr bool is_blank(int c) { return c != '\n' && is_space(c); }
 
 // Skips the rest of the line, line break included, in constant memory.
 void skip_line(std::streambuf& in) {
@@ -204,7 +212,8 @@ std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets&
   if (auto error = skip_byte_order_mark(input)) return error;
   Numbers numbers{};
   for (int n = 0; n < kInputNumbers; ++n) {
-    Token token = read_number(input, n + 1, comments);
+    Token token = comments == Comments::skipped ? read_number<Comments::skipped>(input, n + 1)
+                                                : read_number<Comments::rejected>(input, n + 1);
     if (auto* error = std::get_if<ReadError>(&token)) return std::move(*error);
     numbers[static_cast<std::size_t>(n)] = std::get<std::int32_t>(token);
   }
@@ -236,7 +245,7 @@ LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets
       error = ReadError{ReadError::Kind::end_of_line, n + 1, {}};
       break;
     }
-    Token token = read_token(input, n + 1, Comments::skipped);
+    Token token = read_token<Comments::skipped>(input, c, n + 1);
     if (auto* bad = std::get_if<ReadError>(&token)) {
       error = std::move(*bad);
     } else {
@@ -249,7 +258,7 @@ LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets
     if (c != '\n' && c != Traits::eof() && c != '#') {
       // A number (in range or not) makes the line too long; anything else is
       // named as found.
-      Token extra = read_token(input, kInputNumbers + 1, Comments::skipped);
+      Token extra = read_token<Comments::skipped>(input, c, kInputNumbers + 1);
       auto* bad = std::get_if<ReadError>(&extra);
       if (bad != nullptr && bad->kind == ReadError::Kind::not_an_integer) {
         error = ReadError{ReadError::Kind::trailing_text, kInputNumbers + 1, bad->found};
