@@ -25,16 +25,19 @@ constexpr std::uint8_t kEndsWithComments = 8;  // ends a number where comments a
 constexpr auto kClasses = [] {
   std::array<std::uint8_t, 257> classes{};
   classes[0] = kEndsAlways;
-  for (const int c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
-    const auto at = static_cast<std::size_t>(c + 1);
-    classes[at] = kSpace | kEndsAlways | (c != '\n' ? kBlank : 0);
+  constexpr std::array<std::size_t, 6> kWhiteSpace = {' ', '\t', '\n', '\v', '\f', '\r'};
+  for (const std::size_t c : kWhiteSpace) {
+    classes[c + 1] = kSpace | kEndsAlways | (c != '\n' ? kBlank : 0);
   }
-  classes['-' + 1] = kEndsAlways;
-  classes['+' + 1] = kEndsAlways;
-  classes['#' + 1] = kEndsWithComments;
+  classes[std::size_t{'-'} + 1] = kEndsAlways;
+  classes[std::size_t{'+'} + 1] = kEndsAlways;
+  classes[std::size_t{'#'} + 1] = kEndsWithComments;
   return classes;
 }();
-constexpr std::uint8_t class_of(int c) { return kClasses[static_cast<std::size_t>(c + 1)]; }
+constexpr std::uint8_t class_of(int c) {
+  const int index = c + 1;
+  return kClasses[static_cast<std::size_t>(index)];
+}
 
 constexpr bool is_space(int c) { return (class_of(c) & kSpace) != 0; }
 constexpr bool is_blank(int c) { return (class_of(c) & kBlank) != 0; }
