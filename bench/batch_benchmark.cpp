@@ -1,7 +1,9 @@
 // A batch of puzzles, one per line, end to end in memory: the reading floor
 // (strtol over the text and a hand-written integer writer, nothing solved),
-// the batch mode itself (read, solve, write), and the plain search in place
-// of the solver, in puzzles per second, on named sets:
+// the batch mode itself (read, solve, write), the batch mode reading the set
+// from a file as the program does (FileInput: the same reads of the system,
+// 64 KiB at a time), and the plain search in place of the solver, in puzzles
+// per second, on named sets:
 //   well-posed      puzzles with exactly one completion (the generator's, seeded)
 //   random-targets  a random grid's targets nudged, a few cells given: mostly
 //                   without completion
@@ -13,6 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -20,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_input.hpp"
 #include "modes.hpp"
 #include "puzzle_io.hpp"
 #include "sumgrid/generator.hpp"
@@ -146,6 +151,26 @@ void batch_mode(benchmark::State& state, const PuzzleSet& set) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.lines));
 }
 
+// The set in a file of its own, as a person would give it to --batch.
+std::string written_to_file(const char* name, const PuzzleSet& set) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("sumgrid-batch-benchmark-" + std::string(name) + ".txt");
+  std::ofstream(path, std::ios::binary) << set.text;
+  return path.string();
+}
+
+void batch_from_file(benchmark::State& state, const std::string& path, std::size_t lines) {
+  StringSink out;
+  StringSink errors;
+  while (state.KeepRunning()) {
+    out.clear();
+    sumgrid::FileInput in(path);
+    benchmark::DoNotOptimize(
+        sumgrid::solve_batch(in, sumgrid::BatchAnswer::first_completion, out, errors));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines));
+}
+
 void plain_search(benchmark::State& state, const PuzzleSet& set) {
   std::string out;
   while (state.KeepRunning()) {
@@ -177,6 +202,8 @@ bool register_sets() {
     }
     benchmark::RegisterBenchmark((std::string("floor/") + name).c_str(), reading_floor, set);
     benchmark::RegisterBenchmark((std::string("batch/") + name).c_str(), batch_mode, set);
+    benchmark::RegisterBenchmark((std::string("file/") + name).c_str(), batch_from_file,
+                                 written_to_file(name, set), set.lines);
     benchmark::RegisterBenchmark((std::string("plain/") + name).c_str(), plain_search, set)
         ->Unit(benchmark::kMillisecond);
   }

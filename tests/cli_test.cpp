@@ -98,6 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "sumgrid: input number 15 (the cell in row 2, column 1): " + kEnded, 1},
         CliCase{"empty_input", "", "", "",
                 "sumgrid: input number 1 (the target of column 1): " + kEnded, 1},
+        CliCase{"comment", "# a puzzle\n" + std::string(testing::kWorkedText), "", "",
+                "sumgrid: input number 1 (the target of column 1): expected an integer, found "
+                "\"#\"; '#' comments are read only with options, such as --count\n",
+                1},
+        CliCase{"junk_glued_to_the_last_number",
+                "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 0x9", "", "",
+                "sumgrid: input number 26 (the cell in row 4, column 4): expected an integer, "
+                "found \"0x9\"\n",
+                1},
+        CliCase{"byte_order_mark", "\xef\xbb\xbf" + std::string(testing::kWorkedText), "",
+                kWorkedOutput, "", 0},
         CliCase{"number_out_of_range", "16 19 20 20 24 20 18 17 21 4294967312", "", "",
                 "sumgrid: input number 10 (the target of row 4): \"4294967312\" is outside the "
                 "range -2147483648 to 2147483647\n",
@@ -124,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
     Options, OptionRunTest,
     ::testing::Values(
         CliCase{"version", kWorkedLine, "--version", "sumgrid " SUMGRID_VERSION "\n", "", 0},
-        CliCase{"usage_error", kWorkedLine, "--help extra", "",
-                "sumgrid: FILE requires --batch (see 'sumgrid --help')\n", 2},
+        CliCase{"usage_error", kWorkedLine, "--help --bogus", "",
+                "sumgrid: unknown option '--bogus' (see 'sumgrid --help')\n", 2},
         CliCase{"count", testing::kWorkedText, "--count", "2\n", "", 0},
         CliCase{"count_of_the_empty_grid",
                 "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "--count",
@@ -175,6 +186,58 @@ INSTANTIATE_TEST_SUITE_P(
                 "cell)\n" +
                     std::string(kWorkedOutput) + "grade: easy\n",
                 "", 0}),
+    testing::case_name);
+
+// ------------------------------------------------------------- a named FILE
+
+const std::string kExamples = std::string(SUMGRID_EXAMPLES_DIR) + "/";
+const std::string kSolvedLine = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 9\n";
+
+// Every mode that reads a puzzle reads a FILE named on the command line, and
+// standard input (here a different puzzle) is left alone; "-" names standard
+// input. A run with a FILE never waits: no "pause" on Windows either.
+INSTANTIATE_TEST_SUITE_P(
+    Files, OptionRunTest,
+    ::testing::Values(
+        CliCase{"solve_file", "", "\"" + kExamples + "worked.txt\"", kWorkedOutput, "", 0},
+        CliCase{"solve_file_without_completion", kWorkedLine,
+                "\"" + kExamples + "no-solution.txt\"", "", "", 0},
+        CliCase{"solve_dash", kWorkedLine, "-", kWorkedOutput, "", 0},
+        CliCase{"count_file", "", "--count \"" + kExamples + "worked.txt\"", "2\n", "", 0},
+        CliCase{"count_file_first", "", "\"" + kExamples + "worked.txt\" --count", "2\n", "", 0},
+        CliCase{"count_dash", kWorkedLine, "--count -", "2\n", "", 0},
+        CliCase{"all_file", "", "--all --max=1 \"" + kExamples + "worked.txt\"", kWorkedOutput, "",
+                0},
+        CliCase{"batch_equals_file", "", "--batch=\"" + kExamples + "puzzle-book.txt\"",
+                kSolvedLine + "none\n", "", 0},
+        CliCase{"batch_count_file", "", "--batch --count \"" + kExamples + "puzzle-book.txt\"",
+                "2\n0\n", "", 0},
+        CliCase{"missing_file", kWorkedLine, "no-such-file.txt", "",
+                "sumgrid: cannot open 'no-such-file.txt': No such file or directory\n", 1},
+        CliCase{"missing_file_to_count", kWorkedLine, "--count no-such-file.txt", "",
+                "sumgrid: cannot open 'no-such-file.txt': No such file or directory\n", 1},
+        CliCase{"missing_batch_equals_file", kWorkedLine, "--batch=no-such-file.txt", "",
+                "sumgrid: cannot open 'no-such-file.txt': No such file or directory\n", 1}),
+    testing::case_name);
+
+// The single-puzzle options skip comments and blank lines, so that what
+// --generate writes (a comment, then one puzzle per line) can be counted or
+// solved: the first puzzle's completion below was checked line by line by
+// hand against its targets and givens.
+INSTANTIATE_TEST_SUITE_P(
+    Comments, OptionRunTest,
+    ::testing::Values(
+        CliCase{"generated_then_counted", kGenerated, "--count", "1\n", "", 0},
+        CliCase{"generated_then_solved", kGenerated, "-",
+                "4 | 6 | 5 | 1 | \n6 | 3 | 8 | 3 | \n7 | 8 | 3 | 4 | \n5 | 8 | 8 | 9 | \n", "", 0},
+        CliCase{"byte_order_mark_then_count", "\xef\xbb\xbf" + kWorkedLine, "--count", "2\n", "",
+                0},
+        CliCase{"byte_order_mark_then_batch", "\xef\xbb\xbf" + kWorkedLine + "\r\n", "--batch",
+                kSolvedLine, "", 0},
+        CliCase{"junk_on_the_last_number", kWorkedLine + "abc", "--count", "",
+                "sumgrid: input number 26 (the cell in row 4, column 4): expected an integer, "
+                "found \"9abc\"\n",
+                1}),
     testing::case_name);
 
 TEST(Cli, HelpGoesToStandardOutput) {
@@ -232,11 +295,35 @@ TEST(Cli, AReaderThatGoesAwayEndsTheRunBySigpipe) {
   std::filesystem::remove_all(folder);
 }
 
+// What --generate writes, piped straight into --count: one completion each.
+TEST(Cli, GeneratedPuzzlesPipeIntoCount) {
+  const std::string program = "\"" + testing::sumgrid_path() + "\"";
+  // NOLINTNEXTLINE(cert-env33-c): the pipeline is the thing under test
+  std::FILE* shell =
+      popen((program + " --generate 1 --seed 7 | " + program + " --count").c_str(), "r");
+  ASSERT_NE(shell, nullptr);
+  std::array<char, 64> output{};
+  const std::size_t n = std::fread(output.data(), 1, output.size(), shell);
+  EXPECT_EQ(pclose(shell), 0);
+  EXPECT_EQ(std::string(output.data(), n), "1\n");
+}
+
 TEST(Cli, BatchReportsAFileThatCannotBeRead) {
   const auto run = run_sumgrid("", "--batch /");
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.error, "sumgrid: cannot read '/': Is a directory\n");
   EXPECT_EQ(run.exit_status, 1);
+}
+
+// A folder is one line and status 1 in every mode that reads, before any
+// mode has said anything about its input.
+TEST(Cli, EveryModeReportsAFolderInOneLine) {
+  for (const char* arguments : {"/", "--count /", "--all /", "--batch=/"}) {
+    const auto run = run_sumgrid(kWorkedLine, arguments);
+    EXPECT_EQ(run.output, "") << arguments;
+    EXPECT_EQ(run.error, "sumgrid: cannot read '/': Is a directory\n") << arguments;
+    EXPECT_EQ(run.exit_status, 1) << arguments;
+  }
 }
 
 TEST(Cli, OptionModesReportAStandardOutputThatCannotBeWritten) {

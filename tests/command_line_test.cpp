@@ -87,6 +87,29 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     {}},
         CommandCase{"batch_file_named_empty", {"--batch", ""}, Mode::batch, false, {}, "", 0, {}},
+        CommandCase{"file_alone", {"puzzle.txt"}, Mode::solve, false, {}, "puzzle.txt", 0, {}},
+        CommandCase{"dash_alone", {"-"}, Mode::solve, false, {}, "-", 0, {}},
+        CommandCase{
+            "file_after_double_dash", {"--", "--count"}, Mode::solve, false, {}, "--count", 0, {}},
+        CommandCase{"count_file", {"--count", "p.txt"}, Mode::count, true, {}, "p.txt", 0, {}},
+        CommandCase{"file_before_all",
+                    {"p.txt", "--all", "--max", "1"},
+                    Mode::list,
+                    false,
+                    1,
+                    "p.txt",
+                    0,
+                    {}},
+        CommandCase{
+            "batch_equals_file", {"--batch=book.txt"}, Mode::batch, false, {}, "book.txt", 0, {}},
+        CommandCase{"batch_then_count_then_file",
+                    {"--batch", "--count", "book.txt"},
+                    Mode::batch,
+                    true,
+                    {},
+                    "book.txt",
+                    0,
+                    {}},
         CommandCase{"generate_seeded",
                     {"--seed", "0", "--generate", "2"},
                     Mode::generate,
@@ -170,10 +193,16 @@ TEST_P(UsageErrorTest, IsOneLineAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, UsageErrorTest,
     ::testing::Values(
+        EarlyCase{"unknown_option", {"--bogus"}, "unknown option '--bogus'"},
         EarlyCase{
-            "unknown_option", {"--bogus"}, "The following argument was not expected: --bogus"},
-        EarlyCase{"positional_without_batch", {"puzzle.txt"}, "FILE requires --batch"},
-        EarlyCase{"two_files", {"--batch", "a", "b"}, "The following argument was not expected: b"},
+            "unknown_option_with_a_value", {"--count", "--bogus=3"}, "unknown option '--bogus'"},
+        EarlyCase{"unknown_short_option", {"-x", "--count"}, "unknown option '-x'"},
+        EarlyCase{
+            "file_with_generate", {"--generate", "1", "puzzle.txt"}, "--generate reads no FILE"},
+        EarlyCase{"two_files", {"--batch", "a", "b"}, "one FILE at most: 'b' is a second"},
+        EarlyCase{"batch_file_and_file", {"--batch=a", "b"}, "one FILE at most: 'b' is a second"},
+        EarlyCase{
+            "two_files_without_batch", {"a", "--count", "b"}, "one FILE at most: 'b' is a second"},
         EarlyCase{"max_without_all", {"--max", "2"}, "--max requires --all"},
         EarlyCase{"max_zero", {"--all", "--max", "0"}, "--max: '0' is less than 1"},
         EarlyCase{"max_negative", {"--all", "--max", "-1"}, "--max: '-1' is not a count"},
@@ -200,8 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--seed: '+7' is not a number"},
         EarlyCase{"nothing_to_do",
                   {"--"},
-                  "nothing to do: give --count, --all, --batch, --generate, --explain, --hint or "
-                  "--grade"},
+                  "nothing to do: give a FILE, --count, --all, --batch, --generate, --explain, "
+                  "--hint or --grade"},
         EarlyCase{"difficulty_without_generate",
                   {"--difficulty", "hard"},
                   "--difficulty requires --generate"},

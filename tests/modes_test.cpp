@@ -117,6 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "sumgrid: line 1: input number 10 (the target of row 4): \"-2147483649\" is "
                   "outside the range -2147483648 to 2147483647\n",
                   kFailed},
+        BatchCase{"byte_order_mark_on_the_first_line", "\xef\xbb\xbf" + kWorked + "\n", kFirst,
+                  kSolved, "", kOk},
+        BatchCase{"byte_order_mark_on_a_later_line", kWorked + "\n\xef\xbb\xbf" + kWorked + "\n",
+                  kFirst, kSolved + "error\n",
+                  "sumgrid: line 2: input number 1 (the target of column 1): expected an "
+                  "integer, found \"\\xef\\xbb\\xbf16\"\n",
+                  kFailed},
+        BatchCase{"junk_glued_to_the_last_number", kWorked + "abc\n" + kNone + "\n", kFirst,
+                  "error\nnone\n",
+                  "sumgrid: line 1: input number 26 (the cell in row 4, column 4): expected an "
+                  "integer, found \"9abc\"\n",
+                  kFailed},
         BatchCase{"error_counted_in_count_mode", "x\n" + kWorked + "\n", kCount, "error\n2\n",
                   "sumgrid: line 1: input number 1 (the target of column 1): expected an "
                   "integer, found \"x\"\n",
@@ -181,6 +193,27 @@ TEST(CountPuzzle, WritesTheCountOrReportsBadInput) {
   EXPECT_EQ(err.text(),
             "sumgrid: input number 4 (the target of column 4): the input ended; a puzzle is 26 "
             "numbers (10 targets, then 16 cells)\n");
+}
+
+TEST(SolvePuzzle, WritesTheFirstCompletionNothingOrTheError) {
+  StringSink err;
+  std::stringbuf commented("# the worked example\n" + std::string(testing::kWorkedText));
+  StringSink solved;
+  EXPECT_EQ(solve_puzzle(commented, solved, err), kOk);
+  EXPECT_EQ(solved.text(), testing::kWorkedOutput);
+
+  std::stringbuf none(kNone);
+  StringSink nothing;
+  EXPECT_EQ(solve_puzzle(none, nothing, err), kOk);
+  EXPECT_EQ(nothing.text(), "");
+  EXPECT_EQ(err.text(), "");
+
+  std::stringbuf bad("16,19");
+  EXPECT_EQ(solve_puzzle(bad, nothing, err), kFailed);
+  EXPECT_EQ(nothing.text(), "");
+  EXPECT_EQ(err.text(),
+            "sumgrid: input number 1 (the target of column 1): expected an integer, found "
+            "\"16,19\"\n");
 }
 
 // The listing of every completion, as the plain search meets them.

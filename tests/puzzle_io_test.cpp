@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <variant>
 
 #include "support/named_cases.hpp"
 #include "testkit/puzzles.hpp"
@@ -105,6 +107,7 @@ struct ErrorCase {
 
 class ReadPuzzleErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
+const std::string kWorked = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
 const std::string kTwelveCells = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 5 ";
 
 TEST_P(ReadPuzzleErrorTest, NamesTheNumberAndLeavesTheGridUntouched) {
@@ -137,16 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "input number 6 (the target of the anti-diagonal): expected an integer, found "
                   "\"+x\""},
         ErrorCase{"decimal_point", "1 2 3 4 5 6 7 8.5",
-                  "input number 9 (the target of row 3): expected an integer, found \".5\""},
+                  "input number 8 (the target of row 2): expected an integer, found \"8.5\""},
         ErrorCase{"long_word_is_shortened", "1 " + std::string(5000, 'w'),
                   "input number 2 (the target of column 2): expected an integer, found "
                   "\"wwwwwwwwwwwwwwwwwwww...\""},
         ErrorCase{"control_bytes_are_escaped", std::string("1 2 \x01\x7f\"\\\xff", 9),
                   "input number 3 (the target of column 3): expected an integer, found "
                   "\"\\x01\\x7f\\x22\\x5c\\xff\""},
-        ErrorCase{"nul_byte", std::string("1\0 2", 4),
+        ErrorCase{"nul_byte", std::string("1 \0 2", 5),
                   "input number 2 (the target of column 2): expected an integer, found "
                   "\"\\x00\""},
+        ErrorCase{"nul_byte_glued_to_a_number", std::string("1\0 2", 4),
+                  "input number 1 (the target of column 1): expected an integer, found "
+                  "\"1\\x00\""},
         ErrorCase{"just_above_the_range", "2147483648",
                   "input number 1 (the target of column 1): \"2147483648\" is outside the range "
                   "-2147483648 to 2147483647"},
@@ -157,6 +163,169 @@ INSTANTIATE_TEST_SUITE_P(
                   "input number 10 (the target of row 4): \"99999999999999999999...\" is outside "
                   "the range -2147483648 to 2147483647"}),
     testing::case_name);
+
+// ------------------------------------------------- junk glued to a number
+
+// A character that can neither end a number nor start the next one makes the
+// whole token an error about the number it is glued to, wherever that number
+// stands, in every reader: the run without options, the single-puzzle
+// options (comments skipped) and a batch line.
+struct GluedCase {
+  const char* name;
+  std::string text;  // one line, no line break
+  int ordinal;       // the number the message must name
+  std::string found;
+};
+
+class GluedJunkTest : public ::testing::TestWithParam<GluedCase> {};
+
+const std::string kFirstTwentyFive = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 ";
+
+std::string expected_message(const GluedCase& c) {
+  return "input number " + std::to_string(c.ordinal) + " (" + describe_place(c.ordinal) +
+         "): expected an integer, found " + c.found;
+}
+
+TEST_P(GluedJunkTest, NamesTheNumberItIsGluedTo) {
+  const GluedCase& c = GetParam();
+  for (const Comments comments : {Comments::rejected, Comments::skipped}) {
+    std::stringbuf input(c.text + "\n");
+    Grid grid = testing::make_grid({});
+    Targets targets{};
+    const auto error = read_puzzle(input, grid, targets, comments);
+    ASSERT_TRUE(error) << "read as a puzzle";
+    EXPECT_EQ(describe(*error), expected_message(c));
+    EXPECT_EQ(targets, Targets{});
+  }
+  std::stringbuf line(c.text + "\n" + kWorked + "\n");
+  Grid grid;
+  Targets targets{};
+  const LineOutcome outcome = read_puzzle_line(line, grid, targets);
+  ASSERT_TRUE(std::holds_alternative<ReadError>(outcome)) << "read as a batch line";
+  EXPECT_EQ(describe(std::get<ReadError>(outcome)), expected_message(c));
+  // The bad line is consumed whole: the next one reads.
+  EXPECT_EQ(std::get<LineRead>(read_puzzle_line(line, grid, targets)), LineRead::puzzle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Junk, GluedJunkTest,
+    ::testing::Values(GluedCase{"hex_at_the_start", "0x10 19", 1, "\"0x10\""},
+                      GluedCase{"comma_at_the_start", "16,19 20", 1, "\"16,19\""},
+                      GluedCase{"letters_in_the_middle", "16 19 12abc 20", 3, "\"12abc\""},
+                      GluedCase{"decimal_in_the_middle", "16 19 20 20 24 1.5 18", 6, "\"1.5\""},
+                      GluedCase{"junk_before_a_sign", "16 19 20 20 2x-4", 5, "\"2x-4\""},
+                      GluedCase{"out_of_range_and_junk", "16 99999999999x", 2, "\"99999999999x\""},
+                      GluedCase{"hex_as_the_last", kFirstTwentyFive + "0x9", 26, "\"0x9\""},
+                      GluedCase{"letters_after_the_last", kFirstTwentyFive + "9abc", 26,
+                                "\"9abc\""},
+                      GluedCase{"decimal_as_the_last", kFirstTwentyFive + "1.5", 26, "\"1.5\""},
+                      GluedCase{"long_junk_is_shortened", "16 19 20" + std::string(40, 'x'), 3,
+                                "\"20xxxxxxxxxxxxxxxxxx...\""}),
+    testing::case_name);
+
+// A sign after a number starts the next one, also right after the 26th,
+// which is then read as it stands.
+TEST(GluedJunk, ASignAfterTheLastNumberEndsIt) {
+  const Read r = read(kFirstTwentyFive + "9-1");
+  ASSERT_FALSE(r.error) << describe(*r.error);
+  EXPECT_EQ(values_of(r.grid)[15], 9);
+  EXPECT_EQ(r.rest, "-1");
+}
+
+// ------------------------------------------------------ comments and the mark
+
+TEST(ReadPuzzle, SkipsCommentsAndBlankLinesWhenAskedTo) {
+  std::stringbuf input(
+      "# sumgrid --generate 1 --seed 7\n\n   # indented\n16 19 20 20 24 20 18 17 21 19#targets\n"
+      "8 1 6 3 # row 1\n3 0 0 0\n#\n4 0 2 0\n1 0 0 9# the end");
+  Grid grid;
+  Targets targets{};
+  const auto error = read_puzzle(input, grid, targets, Comments::skipped);
+  ASSERT_FALSE(error) << describe(*error);
+  EXPECT_EQ(targets, testing::kExampleTargets);
+  EXPECT_EQ(flags_of(grid), testing::given_flags(testing::kWorkedExample.cells));
+  EXPECT_EQ(values_of(grid), (Rows{8, 1, 6, 3, 3, 1, 1, 1, 4, 1, 2, 1, 1, 1, 1, 9}));
+  // Nothing after the 26th number: the comment that follows it stays unread.
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(&input), {}), "# the end");
+}
+
+TEST(ReadPuzzle, WithoutCommentsNamesTheCommentAndWhereTheyAreRead) {
+  const std::string where = "; '#' comments are read only with options, such as --count";
+  EXPECT_EQ(describe(*read("# sumgrid --generate 1\n" + kWorked).error),
+            "input number 1 (the target of column 1): expected an integer, found \"#\"" + where);
+  EXPECT_EQ(
+      describe(*read("16 19 #targets").error),
+      "input number 3 (the target of column 3): expected an integer, found \"#targets\"" + where);
+  EXPECT_EQ(describe(*read("16 19#targets").error),
+            "input number 2 (the target of column 2): expected an integer, found "
+            "\"19#targets\"");
+}
+
+TEST(ReadPuzzle, SkipsAByteOrderMarkAtTheStart) {
+  const std::string mark = "\xef\xbb\xbf";
+  for (const Comments comments : {Comments::rejected, Comments::skipped}) {
+    std::stringbuf input(mark + kWorked);
+    Grid grid;
+    Targets targets{};
+    const auto error = read_puzzle(input, grid, targets, comments);
+    ASSERT_FALSE(error) << describe(*error);
+    EXPECT_EQ(targets, testing::kExampleTargets);
+  }
+  EXPECT_EQ(describe(*read(" " + mark + kWorked).error),
+            "input number 1 (the target of column 1): expected an integer, found "
+            "\"\\xef\\xbb\\xbf16\"");
+  EXPECT_EQ(describe(*read("\xef\xbb" + kWorked).error),
+            "input number 1 (the target of column 1): expected an integer, found "
+            "\"\\xef\\xbb16\"");
+  EXPECT_EQ(describe(*read("\xef").error),
+            "input number 1 (the target of column 1): expected an integer, found \"\\xef\"");
+}
+
+TEST(ReadPuzzleLine, SkipsAByteOrderMarkOnTheFirstLineOnly) {
+  const std::string mark = "\xef\xbb\xbf";
+  std::stringbuf input(mark + "# a comment\n" + mark + kWorked + "\n");
+  Grid grid;
+  Targets targets{};
+  EXPECT_EQ(std::get<LineRead>(read_puzzle_line(input, grid, targets, true)), LineRead::skipped);
+  const LineOutcome second = read_puzzle_line(input, grid, targets, false);
+  ASSERT_TRUE(std::holds_alternative<ReadError>(second));
+  EXPECT_EQ(std::get<ReadError>(second).ordinal, 1);
+
+  std::stringbuf first(mark + kWorked + "\n");
+  EXPECT_EQ(std::get<LineRead>(read_puzzle_line(first, grid, targets, true)), LineRead::puzzle);
+  EXPECT_EQ(targets, testing::kExampleTargets);
+}
+
+TEST(ReadPuzzleLine, AHashBeforeTheTwentySixthNumberEndsTheLine) {
+  std::stringbuf input("16 19 20#comment\n");
+  Grid grid;
+  Targets targets{};
+  const LineOutcome outcome = read_puzzle_line(input, grid, targets);
+  ASSERT_TRUE(std::holds_alternative<ReadError>(outcome));
+  EXPECT_EQ(describe(std::get<ReadError>(outcome)),
+            "input number 4 (the target of column 4): the line ended; a puzzle is 26 numbers "
+            "(10 targets, then 16 cells)");
+}
+
+// Every reader sets the whole grid: a cell given as 0 is open at 1 whatever
+// the grid held before.
+TEST(ReadPuzzle, SetsEveryCellOfTheGrid) {
+  Grid stale;
+  stale.values.fill(7);
+  stale.fixed.fill(1);
+  Targets targets{};
+  std::stringbuf input(kWorked);
+  ASSERT_FALSE(read_puzzle(input, stale, targets));
+  EXPECT_EQ(values_of(stale), (Rows{8, 1, 6, 3, 3, 1, 1, 1, 4, 1, 2, 1, 1, 1, 1, 9}));
+  EXPECT_EQ(flags_of(stale), testing::given_flags(testing::kWorkedExample.cells));
+
+  stale.values.fill(7);
+  stale.fixed.fill(1);
+  std::stringbuf line(kWorked + "\n");
+  ASSERT_EQ(std::get<LineRead>(read_puzzle_line(line, stale, targets)), LineRead::puzzle);
+  EXPECT_EQ(values_of(stale), (Rows{8, 1, 6, 3, 3, 1, 1, 1, 4, 1, 2, 1, 1, 1, 1, 9}));
+  EXPECT_EQ(flags_of(stale), testing::given_flags(testing::kWorkedExample.cells));
+}
 
 // ------------------------------------------------------------------------ output
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/named_cases.hpp"
 #include "support/posix_child.hpp"
@@ -43,14 +44,14 @@ class Session {
  public:
   enum class Output { terminal, pipe };
 
-  explicit Session(Output output) {
+  explicit Session(Output output, const std::vector<std::string>& arguments = {}) {
     if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0)
       throw std::runtime_error("openpty");
     tcgetattr(slave_, &initial_);
     int pipe_fds[2] = {-1, -1};
     if (output == Output::pipe && pipe(pipe_fds) != 0) throw std::runtime_error("pipe");
     pid_ = testing::start_sumgrid(slave_, output == Output::pipe ? pipe_fds[1] : slave_, slave_,
-                                  /*terminal_session=*/true);
+                                  /*terminal_session=*/true, arguments);
     if (output == Output::pipe) {
       close(pipe_fds[1]);
       output_pipe_ = pipe_fds[0];
@@ -209,6 +210,55 @@ INSTANTIATE_TEST_SUITE_P(Signals, WaitEndedBySignal,
                                            Ending{"hang_up", SIGHUP, false},
                                            Ending{"termination", SIGTERM, false}),
                          testing::case_name);
+
+// ------------------------------------------------------ options at a terminal
+
+// With options nothing waits for the end of the input: each answer is on the
+// screen as soon as the last number of its puzzle has been typed, and the
+// program never prompts.
+struct TypedCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* screen;  // what the answer looks like on the terminal
+};
+
+class OptionsAtATerminal : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(OptionsAtATerminal, AnswerOnceThePuzzleIsTyped) {
+  Session session(Session::Output::terminal, GetParam().arguments);
+  session.type(kPuzzle);  // and no end of input
+  const std::string screen = session.screen_until(GetParam().screen);
+  EXPECT_NE(screen, "") << "no answer before the end of the input";
+  const auto status = session.wait_for_end();
+  ASSERT_TRUE(status) << "still waiting";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(screen.find(kPrompt), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, OptionsAtATerminal,
+    ::testing::Values(TypedCase{"count", {"--count"}, "\r\n2\r\n"},
+                      TypedCase{"all_max_1", {"--all", "--max", "1"}, kGridOnTerminal},
+                      TypedCase{"standard_input_named", {"-"}, kGridOnTerminal}),
+    testing::case_name);
+
+TEST(OptionsAtATerminal, BatchAnswersEachLineAndEndsOnOneEndOfInput) {
+  Session session(Session::Output::terminal, {"--batch", "--count"});
+  session.type(kPuzzle);
+  EXPECT_NE(session.screen_until("\r\n2\r\n"), "") << "no answer to the first line";
+  session.type("1 2 3\n");
+  const std::string second = session.screen_until("error\r\n");
+  EXPECT_NE(second.find("sumgrid: line 2: input number 4"), std::string::npos) << second;
+  session.type(kPuzzle);
+  EXPECT_NE(session.screen_until("\r\n2\r\n"), "") << "no answer to the third line";
+  EXPECT_TRUE(session.still_running());
+  session.type("\x04");  // Ctrl-D, once
+  const auto status = session.wait_for_end();
+  ASSERT_TRUE(status) << "still waiting after one end of input";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 1);  // the second line was not a puzzle
+}
 
 // Without a terminal there is no prompt and no wait, and the program goes on
 // as soon as the 26th number has arrived, without waiting for the input to end.

@@ -16,6 +16,9 @@ echo "== cmake --install"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 test -x "$scratch/prefix/bin/sumgrid"
 test -f "$scratch/prefix/share/man/man1/sumgrid.1"
+examples="$scratch/prefix/share/doc/sumgrid/examples"
+[ "$("$scratch/prefix/bin/sumgrid" "$examples/worked.txt")" = "$expected" ]
+[ "$("$scratch/prefix/bin/sumgrid" --batch --count "$examples/puzzle-book.txt")" = $'2\n0' ]
 [ "$("$scratch/prefix/bin/sumgrid" < examples/worked.txt)" = "$expected" ]
 
 echo "== cpack -G DEB"
@@ -31,4 +34,5 @@ echo "== dpkg -x, then the installed binary"
 dpkg -x "$deb" "$scratch/root"
 [ "$("$scratch/root/usr/bin/sumgrid" < examples/worked.txt)" = "$expected" ]
 zcat "$scratch/root/usr/share/man/man1/sumgrid.1.gz" | grep -q "sumgrid $version"
+[ "$("$scratch/root/usr/bin/sumgrid" "$scratch/root/usr/share/doc/sumgrid/examples/worked.txt")" = "$expected" ]
 echo "package ok: $(basename "$deb")"

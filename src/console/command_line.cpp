@@ -74,6 +74,14 @@ EarlyExit usage_error(std::string problem) {
   return {ExitStatus::usage, {}, "sumgrid: " + problem + " (see 'sumgrid --help')\n"};
 }
 
+// What is wrong with an argument that no option or FILE took.
+std::string unexpected(const std::string& argument) {
+  if (argument.size() > 1 && argument[0] == '-') {
+    return "unknown option '" + argument.substr(0, argument.find('=')) + "'";
+  }
+  return "one FILE at most: '" + argument + "' is a second";
+}
+
 }  // namespace
 
 std::string usage_text() {
@@ -81,14 +89,18 @@ std::string usage_text() {
          "Solve the 4x4 line-sum puzzle: fill each empty cell with 1 to 9 so that every\n"
          "row, column and diagonal adds up to its target.\n"
          "\n"
-         "Without options, solve the puzzle on standard input, print its first\n"
-         "completion as four rows, then wait for a key.\n"
+         "Without arguments, solve the puzzle on standard input, print its first\n"
+         "completion as four rows, then wait for a key. Given a FILE ('-' for standard\n"
+         "input), solve the puzzle in it and do not wait. Every option that reads a\n"
+         "puzzle reads FILE, or standard input when there is none, answers as soon as\n"
+         "its puzzle (with --batch: each line) has arrived, and skips blank lines and\n"
+         "'#' comment lines.\n"
          "\n"
          "  --count          print the number of completions\n"
          "  --all            print every completion, an empty line between two\n"
          "  --max N          with --all: stop after N completions\n"
-         "  --batch [FILE]   one puzzle per line from FILE (default or '-': standard\n"
-         "                   input), one answer per line; with --count, counts\n"
+         "  --batch [FILE]   one puzzle per line, one answer per line; with --count,\n"
+         "                   counts (also --batch=FILE)\n"
          "  --generate N     write N new puzzles, each with exactly one completion\n"
          "  --seed S         with --generate: the seed (0 to 2^64-1) to repeat a run\n"
          "  --explain        print the steps that solve the puzzle, one per line, then\n"
@@ -104,6 +116,7 @@ std::string usage_text() {
          "\n"
          "Input: 26 integers separated by white space: the targets of columns 1-4,\n"
          "the main diagonal, the anti-diagonal and rows 1-4, then 16 cells, 0 if empty.\n"
+         "A sign starts a new number; any other character glued to a number is an error.\n"
          "\n"
          "Exit status: 0 answered (also when there is no completion), 1 bad input, a FILE\n"
          "that cannot be read or an output error, 2 usage error, 3 no puzzle of the\n"
@@ -125,10 +138,10 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   bool version = false;
   bool count = false;
   bool all = false;
-  bool batch = false;
   std::string limit;
   std::string puzzles;
   std::string seed;
+  std::string batch_file;
   std::string file;
   bool explain = false;
   bool hint = false;
@@ -142,7 +155,9 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
       ->type_name("N")
       ->check(unsigned_at_least(1, "a count"))
       ->needs(all_flag);
-  auto* batch_flag = app.add_flag("--batch", batch);
+  // --batch takes its FILE as a value too: "--batch FILE", "--batch=FILE".
+  // Without one it reads "-", standard input, unless a FILE stands elsewhere.
+  auto* batch_option = app.add_option("--batch", batch_file)->expected(0, 1)->default_str("-");
   auto* generate_option =
       app.add_option("--generate", puzzles)->type_name("N")->check(unsigned_at_least(1, "a count"));
   app.add_option("--seed", seed)
@@ -156,14 +171,16 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   auto* explain_flag = app.add_flag("--explain", explain);
   auto* hint_flag = app.add_flag("--hint", hint);
   auto* grade_flag = app.add_flag("--grade", grade);
-  auto* file_option = app.add_option("FILE", file)->needs(batch_flag);
-  all_flag->excludes(count_flag)->excludes(batch_flag);
-  generate_option->excludes(count_flag)->excludes(all_flag)->excludes(batch_flag);
+  auto* file_option = app.add_option("FILE", file);
+  all_flag->excludes(count_flag)->excludes(batch_option);
+  generate_option->excludes(count_flag)->excludes(all_flag)->excludes(batch_option);
   for (auto* flag : {explain_flag, hint_flag, grade_flag}) {
     flag->excludes(count_flag)->excludes(all_flag)->excludes(generate_option);
   }
-  explain_flag->excludes(hint_flag)->excludes(grade_flag)->excludes(batch_flag);
-  hint_flag->excludes(grade_flag)->excludes(batch_flag);
+  explain_flag->excludes(hint_flag)->excludes(grade_flag)->excludes(batch_option);
+  hint_flag->excludes(grade_flag)->excludes(batch_option);
+  // Arguments that nothing takes are named below, in words of this program.
+  app.allow_extras();
 
   try {
     // CLI11 takes the arguments without the program's name, last first.
@@ -173,18 +190,21 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   } catch (const CLI::ParseError& error) {
     return usage_error(error.what());
   }
+  for (const std::string& extra : app.remaining()) {
+    if (extra != "--") return usage_error(unexpected(extra));  // "--" ends the options
+  }
   if (help) return EarlyExit{ExitStatus::success, usage_text(), {}};
   if (version) return EarlyExit{ExitStatus::success, "sumgrid " SUMGRID_VERSION "\n", {}};
 
   Command command;
   command.count = count;
   command.grade = grade;
+  const bool batch = batch_option->count() > 0;
   if (all) {
     command.mode = Command::Mode::list;
     if (!limit.empty()) command.limit = to_unsigned(limit);
   } else if (batch) {
     command.mode = Command::Mode::batch;
-    if (file_option->count() > 0) command.file = file;
   } else if (!puzzles.empty()) {
     command.mode = Command::Mode::generate;
     command.puzzles = *to_unsigned(puzzles);
@@ -198,9 +218,21 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
     command.mode = Command::Mode::grade;
   } else if (count) {
     command.mode = Command::Mode::count;
-  } else {
+  } else if (file_option->count() == 0) {
     return usage_error(
-        "nothing to do: give --count, --all, --batch, --generate, --explain, --hint or --grade");
+        "nothing to do: give a FILE, --count, --all, --batch, --generate, --explain, --hint or "
+        "--grade");
+  }
+
+  // The FILE, wherever it was given; one at most.
+  const bool batch_named_one = batch && batch_file != "-";
+  if (batch_named_one && file_option->count() > 0) {
+    return usage_error(unexpected(file));
+  }
+  if (batch_named_one) command.file = batch_file;
+  if (file_option->count() > 0) {
+    if (!reads_puzzles(command.mode)) return usage_error("--generate reads no FILE");
+    command.file = file;
   }
   return command;
 }

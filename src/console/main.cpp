@@ -1,8 +1,9 @@
 // sumgrid: without arguments, reads one puzzle from standard input, writes
 // its first completion to standard output, then waits for a key (see
-// wait.hpp). With options (see command_line.hpp) it counts, lists, works
-// through a file of puzzles, makes new ones, explains, hints or grades, and
-// never waits.
+// wait.hpp). With arguments (see command_line.hpp) it solves, counts, lists,
+// works through a file of puzzles, makes new ones, explains, hints or grades,
+// and never waits: output reaches its reader before the program waits for
+// more input, and standard error keeps its order with standard output.
 //
 // Exit status (exit_status.hpp): 0 when the input was answered, whether or
 // not it has a solution; 1 when the input is not a puzzle or standard output
@@ -70,8 +71,10 @@ int solve_and_wait() {
   return result.exit_status;
 }
 
-// Standard output for the option modes, gathered into large blocks. After
-// the first failure nothing more is written and error() says why.
+// Standard output for the option modes, gathered into large blocks. Whoever
+// is about to wait for input or to write to standard error calls flush(), so
+// that a reader sees every answer given so far. After the first failure
+// nothing more is written and error() says why.
 class StandardOutput final : public sumgrid::TextSink {
  public:
   bool write(std::string_view text) override {
@@ -94,12 +97,19 @@ class StandardOutput final : public sumgrid::TextSink {
   int error_ = 0;
 };
 
+// Standard error, after what standard output holds so far: a batch's message
+// about a line comes after the answers to the lines before it.
 class StandardError final : public sumgrid::TextSink {
  public:
+  explicit StandardError(StandardOutput& output) : output_(output) {}
   bool write(std::string_view text) override {
+    static_cast<void>(output_.flush());
     report(std::string(text));
     return true;
   }
+
+ private:
+  StandardOutput& output_;
 };
 
 // A seed for a run that names none; the run prints it, so that it can be
@@ -111,51 +121,54 @@ std::uint64_t seed_from_system() {
   return ((std::uint64_t{device()} << 32) | device()) ^ now;
 }
 
-ExitStatus run(const sumgrid::Command& command, StandardOutput& output, StandardError& errors) {
+// The mode's answer to what it reads from `input`.
+ExitStatus answer(const sumgrid::Command& command, std::streambuf& input, StandardOutput& output,
+                  StandardError& errors) {
   using Mode = sumgrid::Command::Mode;
   switch (command.mode) {
     case Mode::solve:
-      break;
+      return sumgrid::solve_puzzle(input, output, errors);
     case Mode::count:
-    case Mode::list: {
-      sumgrid::FileInput input(stdin);
-      return command.mode == Mode::count
-                 ? sumgrid::count_puzzle(input, output, errors)
-                 : sumgrid::list_completions(input, command.limit, output, errors);
-    }
+      return sumgrid::count_puzzle(input, output, errors);
+    case Mode::list:
+      return sumgrid::list_completions(input, command.limit, output, errors);
     case Mode::explain:
+      return sumgrid::explain_puzzle(input, output, errors);
     case Mode::hint:
-    case Mode::grade: {
-      sumgrid::FileInput input(stdin);
-      if (command.mode == Mode::explain) return sumgrid::explain_puzzle(input, output, errors);
-      if (command.mode == Mode::hint) return sumgrid::hint_puzzle(input, output, errors);
+      return sumgrid::hint_puzzle(input, output, errors);
+    case Mode::grade:
       return sumgrid::grade_puzzle(input, output, errors);
-    }
     case Mode::batch: {
       auto answer =
           command.count ? sumgrid::BatchAnswer::count : sumgrid::BatchAnswer::first_completion;
       if (command.grade) answer = sumgrid::BatchAnswer::grade;
-      const bool standard_input = command.file == "-";
-      std::FILE* file = standard_input ? stdin : std::fopen(command.file.c_str(), "rb");
-      if (file == nullptr) {
-        report("sumgrid: cannot open '" + command.file + "': " + std::strerror(errno) + "\n");
-        return ExitStatus::failure;
-      }
-      sumgrid::FileInput input(file);
-      ExitStatus status = sumgrid::solve_batch(input, answer, output, errors);
-      if (input.error() != 0) {
-        const std::string name = standard_input ? "standard input" : "'" + command.file + "'";
-        report("sumgrid: cannot read " + name + ": " + std::strerror(input.error()) + "\n");
-        status = ExitStatus::failure;
-      }
-      if (!standard_input) static_cast<void>(std::fclose(file));
-      return status;
+      return sumgrid::solve_batch(input, answer, output, errors);
     }
     case Mode::generate:
-      return sumgrid::generate_puzzles(command.puzzles, command.seed.value_or(seed_from_system()),
-                                       command.difficulty, output, errors);
+      break;  // reads nothing: see run()
   }
   return ExitStatus::failure;
+}
+
+ExitStatus run(const sumgrid::Command& command, StandardOutput& output, StandardError& errors) {
+  if (!sumgrid::reads_puzzles(command.mode)) {
+    return sumgrid::generate_puzzles(command.puzzles, command.seed.value_or(seed_from_system()),
+                                     command.difficulty, output, errors);
+  }
+  sumgrid::FileInput input(command.file, [&output] { static_cast<void>(output.flush()); });
+  const std::string name = command.file == "-" ? "standard input" : "'" + command.file + "'";
+  if (!input.is_open()) {
+    report("sumgrid: cannot open " + name + ": " + std::strerror(input.error()) + "\n");
+    return ExitStatus::failure;
+  }
+  ExitStatus status =
+      input.error() == 0 ? answer(command, input, output, errors) : ExitStatus::failure;
+  if (input.error() != 0) {
+    static_cast<void>(output.flush());
+    report("sumgrid: cannot read " + name + ": " + std::strerror(input.error()) + "\n");
+    status = ExitStatus::failure;
+  }
+  return status;
 }
 
 }  // namespace
@@ -174,7 +187,7 @@ int main(int argc, char** argv) {
   }
 
   StandardOutput output;
-  StandardError errors;
+  StandardError errors(output);
   ExitStatus status = run(std::get<sumgrid::Command>(parsed), output, errors);
   if (!output.flush()) {
     report_output_error(output.error());

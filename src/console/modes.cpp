@@ -14,11 +14,12 @@
 namespace sumgrid {
 namespace {
 
-// Reads the one puzzle of the single-puzzle modes into a grid whose cells
-// start open, as the run without options does.
+// How every single-puzzle mode reads its puzzle: as the run without options
+// does, but with '#' comments skipped, so that a batch line or the output of
+// --generate can be piped in. On failure the one line of the error is on
+// `errors`.
 bool read_one(std::streambuf& input, Grid& grid, Targets& targets, TextSink& errors) {
-  grid.values.fill(1);
-  if (auto error = read_puzzle(input, grid, targets)) {
+  if (auto error = read_puzzle(input, grid, targets, Comments::skipped)) {
     static_cast<void>(errors.write("sumgrid: " + describe(*error) + "\n"));
     return false;
   }
@@ -233,6 +234,14 @@ std::string describe_step(const Step& step, const Grid& grid) {
   return text + ", so " + conclusion + " " + rule_tag(step);
 }
 
+ExitStatus solve_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+  Grid grid;
+  Targets targets{};
+  if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
+  if (solve_from(0, grid, targets) != 0) static_cast<void>(output.write(format_grid(grid)));
+  return ExitStatus::success;
+}
+
 ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
   Grid grid;
   Targets targets{};
@@ -260,9 +269,8 @@ ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& outp
   std::string text;
   for (std::uint64_t line = 1;; ++line) {
     Grid grid;
-    grid.values.fill(1);  // every cell open, as in the run without options
     Targets targets{};
-    const LineOutcome outcome = read_puzzle_line(input, grid, targets);
+    const LineOutcome outcome = read_puzzle_line(input, grid, targets, line == 1);
     if (const auto* read = std::get_if<LineRead>(&outcome)) {
       if (*read == LineRead::end) break;
       if (*read == LineRead::skipped) continue;

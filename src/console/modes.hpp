@@ -1,8 +1,7 @@
-// What sumgrid does when it is given options: count, list, batch, generate,
-// and explain, hint and grade. Each mode reads from a stream buffer and writes to text sinks, so
-// that tests and the fuzzer drive exactly the code the program runs; opening
-// files, standard streams and the exit status stay in main.cpp. None of the
-// modes waits for a key.
+// What sumgrid does when it is given arguments: solve, count, list, batch,
+// generate, and explain, hint and grade. Each mode reads from a stream buffer and writes to text
+// sinks, so that tests and the fuzzer drive exactly the code the program runs; opening files,
+// standard streams and the exit status stay in main.cpp. None of the modes waits for a key.
 #pragma once
 
 #include <cstdint>
@@ -30,12 +29,19 @@ class TextSink {
   ~TextSink() = default;
 };
 
-// Reads one puzzle as the run without options does and writes its number of
-// completions and a line break. Bad input: one line on `errors`, nothing on
-// `output`, failure.
+// The single-puzzle modes read their puzzle as the run without options does
+// (see read_puzzle), except that blank lines and '#' comments are skipped.
+// Each returns once it has answered: nothing after the puzzle is read. Bad
+// input: one line on `errors`, nothing on `output`, failure.
+
+// Writes the puzzle's first completion as the run without options does
+// (format_grid), or nothing when it has none. Never waits for a key.
+ExitStatus solve_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+
+// Writes the puzzle's number of completions and a line break.
 ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
 
-// Reads one puzzle and writes its completions in search order, at most
+// Writes the puzzle's completions in search order, at most
 // `limit` of them (all when none is given), each as the four rows of the
 // run without options, with an empty line between two grids. Memory stays
 // constant however many there are.
@@ -49,8 +55,9 @@ enum class BatchAnswer {
   grade,             // its grade (see grade_puzzle): "easy" .. "beyond", "none", "several"
 };
 
-// Reads one puzzle per line (see read_puzzle_line) and writes one line per
-// puzzle line, in input order. A line that is not a puzzle gives the output
+// Reads one puzzle per line (see read_puzzle_line; a byte-order mark at the
+// start of the first line is skipped) and writes one line per puzzle line, in
+// input order, each as soon as its line has been read. A line that is not a puzzle gives the output
 // line "error" and one line "sumgrid: line L: ..." on `errors`, and the
 // batch goes on. Returns failure when any line was an error.
 ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& output,

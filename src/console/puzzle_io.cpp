@@ -15,9 +15,32 @@ using Traits = std::streambuf::traits_type;
 // How much of an offending token a message quotes.
 constexpr std::size_t kShownChars = 20;
 
-constexpr bool is_space(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+// What each character is to the readers, indexed by c + 1 so that the end of
+// the input (-1, as sgetc() gives it) has a place: a table, as every
+// character read is looked up here at least once.
+constexpr std::uint8_t kSpace = 1;             // white space
+constexpr std::uint8_t kBlank = 2;             // white space other than the line feed
+constexpr std::uint8_t kEndsAlways = 4;        // ends a number: white space, a sign, the end
+constexpr std::uint8_t kEndsWithComments = 8;  // ends a number where comments are read: '#'
+constexpr auto kClasses = [] {
+  std::array<std::uint8_t, 257> classes{};
+  classes[0] = kEndsAlways;
+  constexpr std::array<std::size_t, 6> kWhiteSpace = {' ', '\t', '\n', '\v', '\f', '\r'};
+  for (const std::size_t c : kWhiteSpace) {
+    classes[c + 1] = kSpace | kEndsAlways | (c != '\n' ? kBlank : 0);
+  }
+  classes[std::size_t{'-'} + 1] = kEndsAlways;
+  classes[std::size_t{'+'} + 1] = kEndsAlways;
+  classes[std::size_t{'#'} + 1] = kEndsWithComments;
+  return classes;
+}();
+constexpr std::uint8_t class_of(int c) {
+  const int index = c + 1;
+  return kClasses[static_cast<std::size_t>(index)];
 }
+
+constexpr bool is_space(int c) { return (class_of(c) & kSpace) != 0; }
+constexpr bool is_blank(int c) { return (class_of(c) & kBlank) != 0; }
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 void append_printable(std::string& text, int c) {
@@ -57,24 +80,52 @@ class Excerpt {
 
 using Token = std::variant<std::int32_t, ReadError>;
 
-// Reads one number that starts at the next character, which is neither
-// white space nor the end of the input; `ordinal` only labels an error.
-Token read_token(std::streambuf& in, int ordinal) {
+// Whether `c`, right after a number's digits, ends that number: white
+// space, the end of the input, a sign (which starts the next number) or,
+// where comments are read, a '#'. Anything else is glued to the number.
+template <Comments comments>
+constexpr bool ends_number(int c) {
+  constexpr std::uint8_t kAccepted =
+      comments == Comments::skipped ? kEndsAlways | kEndsWithComments : kEndsAlways;
+  return (class_of(c) & kAccepted) != 0;
+}
+
+// Adds the rest of a token to `excerpt`, as far as a message shows it plus
+// one character to know whether it was cut.
+void take_rest_of_token(std::streambuf& in, Excerpt& excerpt) {
   int c = in.sgetc();
+  for (std::size_t n = 0; n <= kShownChars && c != Traits::eof() && !is_space(c); ++n) {
+    excerpt.add(c);
+    c = in.snextc();
+  }
+}
+
+// The token that `excerpt` starts, named as not an integer.
+ReadError not_an_integer(std::streambuf& in, Excerpt& excerpt, int ordinal) {
+  take_rest_of_token(in, excerpt);
+  return ReadError{ReadError::Kind::not_an_integer, ordinal, excerpt.quoted()};
+}
+
+// Reads one number that starts at the next character, `c` (as sgetc() has
+// just returned it), which is neither white space nor the end of the input;
+// `ordinal` only labels an error.
+// (Whether comments are read is a template argument: the choice is made once
+// per read, not once per number.)
+template <Comments comments>
+Token read_token(std::streambuf& in, int c, int ordinal) {
   Excerpt excerpt;
   const bool negative = c == '-';
-  if (c == '-' || c == '+') {
+  const bool sign = c == '-' || c == '+';
+  if (sign) {
     excerpt.add(c);
     c = in.snextc();
   }
   if (!is_digit(c)) {
-    // Quote the rest of the token, as far as the message shows it plus one
-    // character to know whether it was cut.
-    for (std::size_t n = 0; n <= kShownChars && c != Traits::eof() && !is_space(c); ++n) {
-      excerpt.add(c);
-      c = in.snextc();
+    if (c == '#' && !sign && comments == Comments::rejected) {
+      take_rest_of_token(in, excerpt);
+      return ReadError{ReadError::Kind::comment, ordinal, excerpt.quoted()};
     }
-    return ReadError{ReadError::Kind::not_an_integer, ordinal, excerpt.quoted()};
+    return not_an_integer(in, excerpt, ordinal);
   }
 
   // The magnitude saturates just above the largest one that fits, so any
@@ -86,6 +137,7 @@ Token read_token(std::streambuf& in, int ordinal) {
     if (magnitude <= kLimit) magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
     c = in.snextc();
   }
+  if (!ends_number<comments>(c)) return not_an_integer(in, excerpt, ordinal);
   if (magnitude > kLimit || (magnitude == kLimit && !negative)) {
     return ReadError{ReadError::Kind::out_of_range, ordinal, excerpt.quoted()};
   }
@@ -93,15 +145,43 @@ Token read_token(std::streambuf& in, int ordinal) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-// Reads one number after any white space; `ordinal` only labels an error.
-Token read_number(std::streambuf& in, int ordinal) {
+// Skips white space and, where they are read, comments.
+int skip_space(std::streambuf& in, Comments comments) {
   int c = in.sgetc();
-  while (is_space(c)) c = in.snextc();
-  if (c == Traits::eof()) return ReadError{ReadError::Kind::end_of_input, ordinal, {}};
-  return read_token(in, ordinal);
+  while (is_space(c) || (c == '#' && comments == Comments::skipped)) {
+    if (c == '#') {
+      while (c != '\n' && c != Traits::eof()) c = in.snextc();
+    } else {
+      c = in.snextc();
+    }
+  }
+  return c;
 }
 
-constexpr bool is_blank(int c) { return c != '\n' && is_space(c); }
+// Reads one number after any white space; `ordinal` only labels an error.
+template <Comments comments>
+Token read_number(std::streambuf& in, int ordinal) {
+  const int c = skip_space(in, comments);
+  if (c == Traits::eof()) return ReadError{ReadError::Kind::end_of_input, ordinal, {}};
+  return read_token<comments>(in, c, ordinal);
+}
+
+// Skips a UTF-8 byte-order mark (EF BB BF) where the input starts, as some
+// editors write one before the text. Only part of one is glued to whatever
+// follows it, which then cannot be a number: an error about number 1.
+std::optional<ReadError> skip_byte_order_mark(std::streambuf& in) {
+  constexpr std::array<int, 3> kMark = {0xef, 0xbb, 0xbf};
+  Excerpt excerpt;
+  for (const int byte : kMark) {
+    if (in.sgetc() != byte) {
+      if (byte == kMark[0]) return std::nullopt;
+      return not_an_integer(in, excerpt, 1);
+    }
+    excerpt.add(byte);
+    in.sbumpc();
+  }
+  return std::nullopt;
+}
 
 // Skips the rest of the line, line break included, in constant memory.
 void skip_line(std::streambuf& in) {
@@ -115,27 +195,28 @@ void skip_line(std::streambuf& in) {
 
 using Numbers = std::array<std::int32_t, kInputNumbers>;
 
-// Stores the 26 numbers of a puzzle: the targets, and each nonzero cell
-// number as a fixed cell.
+// Stores the 26 numbers of a puzzle: the targets, each nonzero cell number
+// as a fixed cell, and each 0 as an open cell at 1.
 void store(const Numbers& numbers, Grid& grid, Targets& targets) {
   for (std::size_t t = 0; t < targets.size(); ++t) targets[t] = numbers[t];
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
       const std::int32_t number = numbers[targets.size() + static_cast<std::size_t>(r * 4 + c)];
-      if (number != 0) {
-        grid.values[cell_index(r, c)] = number;
-        grid.fixed[cell_index(r, c)] = 1;
-      }
+      grid.values[cell_index(r, c)] = number != 0 ? number : 1;
+      grid.fixed[cell_index(r, c)] = number != 0 ? 1 : 0;
     }
   }
 }
 
 }  // namespace
 
-std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets& targets) {
+std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets& targets,
+                                     Comments comments) {
+  if (auto error = skip_byte_order_mark(input)) return error;
   Numbers numbers{};
   for (int n = 0; n < kInputNumbers; ++n) {
-    Token token = read_number(input, n + 1);
+    Token token = comments == Comments::skipped ? read_number<Comments::skipped>(input, n + 1)
+                                                : read_number<Comments::rejected>(input, n + 1);
     if (auto* error = std::get_if<ReadError>(&token)) return std::move(*error);
     numbers[static_cast<std::size_t>(n)] = std::get<std::int32_t>(token);
   }
@@ -143,7 +224,13 @@ std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets&
   return std::nullopt;
 }
 
-LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets) {
+LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets, bool first_line) {
+  if (first_line) {
+    if (auto error = skip_byte_order_mark(input)) {
+      skip_line(input);
+      return *error;
+    }
+  }
   int c = input.sgetc();
   while (is_blank(c)) c = input.snextc();
   if (c == Traits::eof()) return LineRead::end;
@@ -157,11 +244,11 @@ LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets
   for (int n = 0; n < kInputNumbers && !error; ++n) {
     c = input.sgetc();
     while (is_blank(c)) c = input.snextc();
-    if (c == '\n' || c == Traits::eof()) {
+    if (c == '\n' || c == '#' || c == Traits::eof()) {
       error = ReadError{ReadError::Kind::end_of_line, n + 1, {}};
       break;
     }
-    Token token = read_token(input, n + 1);
+    Token token = read_token<Comments::skipped>(input, c, n + 1);
     if (auto* bad = std::get_if<ReadError>(&token)) {
       error = std::move(*bad);
     } else {
@@ -174,7 +261,7 @@ LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets
     if (c != '\n' && c != Traits::eof() && c != '#') {
       // A number (in range or not) makes the line too long; anything else is
       // named as found.
-      Token extra = read_token(input, kInputNumbers + 1);
+      Token extra = read_token<Comments::skipped>(input, c, kInputNumbers + 1);
       auto* bad = std::get_if<ReadError>(&extra);
       if (bad != nullptr && bad->kind == ReadError::Kind::not_an_integer) {
         error = ReadError{ReadError::Kind::trailing_text, kInputNumbers + 1, bad->found};
@@ -213,6 +300,9 @@ std::string describe(const ReadError& error) {
   switch (error.kind) {
     case ReadError::Kind::not_an_integer:
       return text + "expected an integer, found " + error.found;
+    case ReadError::Kind::comment:
+      return text + "expected an integer, found " + error.found +
+             "; '#' comments are read only with options, such as --count";
     case ReadError::Kind::out_of_range:
       return text + error.found + " is outside the range -2147483648 to 2147483647";
     case ReadError::Kind::end_of_line:
@@ -263,9 +353,8 @@ std::string format_grid(const Grid& grid) {
 
 RunResult solve_input(std::streambuf& input) {
   Grid grid;
-  grid.values.fill(1);  // every cell open; an open cell's value is never read
   Targets targets{};
-  if (auto error = read_puzzle(input, grid, targets)) {
+  if (auto error = read_puzzle(input, grid, targets, Comments::rejected)) {
     return {{}, "sumgrid: " + describe(*error) + "\n", 1};
   }
   if (solve_from(0, grid, targets) == 0) return {{}, {}, 0};

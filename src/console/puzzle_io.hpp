@@ -24,6 +24,7 @@ struct ReadError {
     end_of_line,       // a batch line with fewer than 26 numbers
     too_many_numbers,  // a batch line with a 27th number
     trailing_text,     // a batch line with something else after its 26 numbers
+    comment,           // a '#' where a number was due, in a read that takes no comments
   };
   Kind kind;
   int ordinal;        // 1..26: which number of the input could not be read
@@ -32,20 +33,34 @@ struct ReadError {
                       // empty for end_of_input
 };
 
+// Whether a read takes '#' comments. With `skipped`, a '#' where white space
+// may stand starts a comment that runs to the end of its line, and a '#'
+// right after a number ends that number. With `rejected` (the run without
+// options, whose input format has no comments) a '#' is an error of its own
+// kind, which says where comments are read.
+enum class Comments { rejected, skipped };
+
 // Reads the 26 numbers of a puzzle. Each is optional white space (space, tab,
 // line feed, vertical tab, form feed, carriage return), an optional sign and
-// decimal digits; leading zeros stay decimal; a number ends before the first
-// non-digit, which is left unread. Nothing after the 26th number is read, so
-// at a terminal the call returns as soon as that number's line is entered.
+// decimal digits; leading zeros stay decimal. A number ends at white space,
+// at the end of the input, at a sign (which starts the next number: "3-4" is
+// 3 then -4) or, with comments skipped, at a '#'. Any other character glued
+// to its digits ("0x10", "16,19", "9abc", "1.5") makes the whole token an
+// error about that number, wherever it stands. A UTF-8 byte-order mark
+// (EF BB BF) before the first number is skipped. Nothing after the 26th
+// number's token is read but the one character that ends it, so at a
+// terminal the call returns as soon as that number's line is entered.
 // No locale takes part.
 //
-// On success the targets are stored and each nonzero cell number fixes its
-// cell with that value; cells given as 0 are left as they were. On failure
-// (a token that is not an integer, an integer outside the 32-bit range, or
-// input that ends early) the grid and the targets are left untouched and the
-// error names the first number that failed; reading stops there, after at
-// most a few bytes of the offending token.
-std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets& targets);
+// On success the targets are stored, each nonzero cell number fixes its cell
+// with that value, and each cell given as 0 is open (flag 0) at value 1, the
+// value from which the searches fill it: the grid needs no preparing. On
+// failure (a token that is not an integer, an integer outside the 32-bit
+// range, or input that ends early) the grid and the targets are left
+// untouched and the error names the first number that failed; reading stops
+// there, after at most a few bytes past the start of the offending token.
+std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets& targets,
+                                     Comments comments = Comments::rejected);
 
 // One line of a file of puzzles, one puzzle per line.
 enum class LineRead {
@@ -56,14 +71,18 @@ enum class LineRead {
 using LineOutcome = std::variant<LineRead, ReadError>;
 
 // Reads one line (up to and including its '\n', or to the end of the input)
-// holding one puzzle: the same 26 numbers as read_puzzle(), separated by
-// blanks (white space other than the line feed, so a line may end in CR LF),
-// optionally followed by a comment after '#'. A line with fewer numbers is an
-// end_of_line error, one with more a too_many_numbers error, one with other
-// text after them a trailing_text error. The line is
-// consumed whatever it holds, in constant memory however long it is; on an
-// error the grid and the targets are left untouched.
-LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets);
+// holding one puzzle: the same 26 numbers as read_puzzle() with comments
+// skipped, separated by blanks (white space other than the line feed, so a
+// line may end in CR LF), optionally followed by a comment after '#'. A line
+// with fewer numbers (a '#' ends the line's numbers too) is an end_of_line
+// error, one with more a too_many_numbers error, one with other text after
+// them a trailing_text error. With `first_line`, a UTF-8 byte-order mark at
+// the start of the line is skipped, as at the start of a file. The line is
+// consumed whatever it holds, in constant memory however long it is; on
+// success the grid is set as by read_puzzle(), on an error the grid and the
+// targets are left untouched.
+LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets,
+                             bool first_line = false);
 
 // Appends the puzzle as one line of 26 numbers separated by single spaces,
 // with its line break: the targets, then the cells row by row, each fixed
@@ -83,7 +102,8 @@ std::string describe(const ReadError& error);
 // row by "\n". Flags are not shown.
 std::string format_grid(const Grid& grid);
 
-// The whole of one run short of the process: read, solve and render.
+// The whole of one run without options short of the process: read (comments
+// rejected), solve and render.
 struct RunResult {
   std::string output;  // for standard output: the solved grid, or nothing
   std::string error;   // for standard error: one line ending in "\n", or nothing

@@ -112,7 +112,7 @@ std::string check_batch_input(std::string_view bytes) {
   for (std::uint64_t line = 1;; ++line) {
     Grid given;
     Targets targets{};
-    const LineOutcome outcome = read_puzzle_line(again, given, targets);
+    const LineOutcome outcome = read_puzzle_line(again, given, targets, line == 1);
     if (const auto* read = std::get_if<LineRead>(&outcome)) {
       if (*read == LineRead::end) break;
       if (*read == LineRead::skipped) continue;

@@ -6,13 +6,19 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/run_program.hpp"
 
 namespace sumgrid::testing {
 
-pid_t start_sumgrid(int in, int out, int err, bool terminal_session) {
+pid_t start_sumgrid(int in, int out, int err, bool terminal_session,
+                    const std::vector<std::string>& arguments) {
   const std::string path = sumgrid_path();
+  // Built before the fork: the child may not allocate.
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid != 0) return pid;
   // The child: only async-signal-safe calls from here on.
@@ -24,7 +30,7 @@ pid_t start_sumgrid(int in, int out, int err, bool terminal_session) {
   dup2(out, 1);
   dup2(err, 2);
   close_range(3, ~0U, 0);  // an inherited pipe end would keep EOF from coming
-  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  execv(path.c_str(), argv.data());
   _exit(127);
 }
 
