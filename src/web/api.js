@@ -19,28 +19,36 @@ class SumgridError extends Error {
 }
 
 function sumgridApi(wasm) {
-  // A NUL-terminated UTF-8 copy of `text` in the module's memory, for `use`.
-  function withText(text, use) {
-    const size = wasm.lengthBytesUTF8(text) + 1;
-    const pointer = wasm._malloc(size);
-    try {
-      wasm.stringToUTF8(text, pointer, size);
-      return use(pointer);
-    } finally {
-      wasm._free(pointer);
+  // The texts of a call, copied as NUL-terminated UTF-8 one after another
+  // into one block of the module's memory. The block is kept for the next
+  // call and grown when a call needs more: a call costs no allocation.
+  let scratch = 0;
+  let scratchSize = 0;
+  function copyIn(texts) {
+    const sizes = texts.map((text) => wasm.lengthBytesUTF8(text) + 1);
+    const size = sizes.reduce((sum, one) => sum + one, 0);
+    if (size > scratchSize) {
+      wasm._free(scratch);
+      scratchSize = 0;
+      scratch = wasm._malloc(size);
+      if (scratch === 0) throw new RangeError("sumgrid: the text is too large for memory");
+      scratchSize = size;
     }
-  }
-  function withTexts(texts, use) {
-    if (texts.length === 0) return use([]);
-    const [first, ...rest] = texts;
-    return withText(first, (pointer) => withTexts(rest, (others) => use([pointer, ...others])));
+    const pointers = [];
+    let at = scratch;
+    texts.forEach((text, k) => {
+      wasm.stringToUTF8(text, at, sizes[k]);
+      pointers.push(at);
+      at += sizes[k];
+    });
+    return pointers;
   }
   function withoutBreak(text) {
     return text.endsWith("\n") ? text.slice(0, -1) : text;
   }
   // Runs a bridge call on the texts and turns its result into a value or a throw.
   function run(call, texts, numbers = []) {
-    const status = withTexts(texts.map(String), (pointers) => call(...pointers, ...numbers));
+    const status = call(...copyIn(texts.map(String)), ...numbers);
     const output = withoutBreak(wasm.UTF8ToString(wasm._sumgrid_output()));
     if (status !== 0) {
       throw new SumgridError(withoutBreak(wasm.UTF8ToString(wasm._sumgrid_errors())), status,
@@ -67,7 +75,6 @@ function sumgridApi(wasm) {
     generate: (n, seed, difficulty) =>
       run(wasm._sumgrid_generate, [n, seed ?? newSeed(), difficulty ?? ""]),
     fieldError: (ordinal, text) =>
-      withText(String(text), (pointer) =>
-        wasm.UTF8ToString(wasm._sumgrid_field_error(ordinal, pointer))),
+      wasm.UTF8ToString(wasm._sumgrid_field_error(ordinal, copyIn([String(text)])[0])),
   };
 }

@@ -1,0 +1,199 @@
+// Steps of an explanation as sentences a person can follow with a pencil.
+// Kept apart from the modes because it is text, not search: the web build
+// compiles it for size.
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "modes.hpp"
+#include "sumgrid/grade.hpp"
+
+namespace sumgrid {
+namespace {
+
+void append_signed(std::string& text, std::int64_t number) {
+  char digits[24];
+  text.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+}
+
+// "row 2, column 3", counted from 1.
+std::string cell_name(int cell) {
+  return "row " + std::to_string(cell % 4 + 1) + ", column " + std::to_string(cell / 4 + 1);
+}
+
+// The line or group, and where a group's sum comes from (docs/grading.md).
+std::string line_name(int line) {
+  switch (line) {
+    case kMainDiagonal:
+      return "the main diagonal";
+    case kAntiDiagonal:
+      return "the anti-diagonal";
+    case kCentre:
+      return "the centre cells (rows 2 and 3, columns 2 and 3 and both diagonals, less all four "
+             "rows, halved)";
+    case kCorners:
+      return "the corner cells (both diagonals less the centre)";
+    case kOuterRowMiddles:
+      return "the middle cells of rows 1 and 4 (columns 2 and 3 less the centre)";
+    case kOuterColumnMiddles:
+      return "the middle cells of columns 1 and 4 (rows 2 and 3 less the centre)";
+    default:
+      break;
+  }
+  return line < 4 ? "column " + std::to_string(line + 1) : "row " + std::to_string(line - 5);
+}
+
+// "5", "1 to 4", "1, 3 or 5"; "no value" for an empty mask.
+std::string values_text(unsigned mask) {
+  if (mask == 0) return "no value";
+  const int low = std::countr_zero(mask);
+  const int high = 31 - std::countl_zero(mask);
+  if (low == high) return std::to_string(low);
+  if (high - low >= 2 && mask == ((2U << high) - (1U << low))) {
+    return std::to_string(low) + " to " + std::to_string(high);
+  }
+  std::string text;
+  for (int v = low; v <= high; ++v) {
+    if (((mask >> v) & 1U) == 0) continue;
+    if (!text.empty()) text += v == high ? " or " : ", ";
+    text += std::to_string(v);
+  }
+  return text;
+}
+
+std::string join(const std::vector<std::string>& parts) {
+  std::string text;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (k > 0) text += k + 1 == parts.size() ? " and " : ", ";
+    text += parts[k];
+  }
+  return text;
+}
+
+// "(bounds)", "(hidden lines: last cell)".
+std::string rule_tag(const Step& step) {
+  std::string tag = "(";
+  tag += rule_name(step.rule);
+  if (step.rule == Rule::hidden_lines) {
+    tag += ": ";
+    tag += rule_name(step.method);
+  }
+  tag += ')';
+  return tag;
+}
+
+// What the cells of the step's line hold: the known numbers (givens and
+// placed values, the step's own cell left out) are subtracted from the sum,
+// and the others listed with their candidates.
+struct LineView {
+  std::string subtraction;  // "17 - 8 - 1"
+  std::int64_t left = 0;
+  std::vector<std::string> open_cells;  // every cell still open, the step's own included
+  std::vector<std::string> others;      // the open cells other than the step's, with candidates
+  std::vector<unsigned> other_masks;
+};
+
+LineView view_line(const Step& step, const Grid& grid, bool skip_own) {
+  LineView view;
+  view.left = step.sum;
+  append_signed(view.subtraction, step.sum);
+  const auto cells = line_cells(step.line);
+  for (int j = 0; j < 4; ++j) {
+    const int cell = cells[j];
+    const unsigned mask = step.before[j];
+    const bool known = grid.fixed[cell] != 0 || std::has_single_bit(mask);
+    if (cell == step.cell && skip_own) {
+      view.open_cells.push_back(cell_name(cell));
+      continue;
+    }
+    if (known) {
+      const std::int64_t value = grid.fixed[cell] != 0 ? grid.values[cell] : std::countr_zero(mask);
+      view.left -= value;
+      view.subtraction += value < 0 ? " + " : " - ";
+      append_signed(view.subtraction, value < 0 ? -value : value);
+      continue;
+    }
+    view.open_cells.push_back(cell_name(cell));
+    if (cell != step.cell) {
+      view.others.push_back(cell_name(cell) + " (" + values_text(mask) + ")");
+      view.other_masks.push_back(mask);
+    }
+  }
+  return view;
+}
+
+}  // namespace
+
+std::string describe_step(const Step& step, const Grid& grid) {
+  // A group's name is plural: "the corner cells add up to 20".
+  std::string head = line_name(step.line) + (step.line >= kCentre ? " add up to " : " adds up to ");
+  append_signed(head, step.sum);
+  if (step.cell < 0) {
+    std::int64_t given = 0;
+    for (const int c : line_cells(step.line)) given += grid.values[c];
+    head += ", but its cells are all given and make ";
+    append_signed(head, given);
+    return head + " " + rule_tag(step);
+  }
+  const std::string cell = cell_name(step.cell);
+  if (step.rule == Rule::one_trial) {
+    std::string sum;
+    append_signed(sum, step.sum);
+    return "if " + cell + " were " + std::to_string(step.trial_value) +
+           ", the rules up to hidden lines would leave a cell of " + line_name(step.line) + " (" +
+           sum + ") without a value, so " + cell + " is not " + std::to_string(step.trial_value) +
+           ": it is " + values_text(step.after) + " " + rule_tag(step);
+  }
+  const std::string conclusion =
+      step.after == 0 ? "nothing fits " + cell : cell + " is " + values_text(step.after);
+  if (step.method == Rule::last_cell) {
+    const LineView view = view_line(step, grid, true);
+    std::string text = head + ": " + view.subtraction + " = ";
+    append_signed(text, view.left);
+    return text + ", so " + conclusion + " " + rule_tag(step);
+  }
+  const LineView view = view_line(step, grid, false);
+  std::string text = head + ": ";
+  if (view.subtraction.find(' ') != std::string::npos) {
+    text += view.subtraction + " = ";
+    append_signed(text, view.left);
+  } else {
+    append_signed(text, view.left);
+  }
+  text += " is left for " + join(view.open_cells) + "; ";
+  if (view.others.empty()) {
+    text += "with no other cell open";
+  } else {
+    text += join(view.others) + (view.others.size() == 1 ? " makes " : " make ");
+    if (step.method == Rule::bounds) {
+      int low = 0;
+      int high = 0;
+      for (const unsigned m : view.other_masks) {
+        low += std::countr_zero(m);
+        high += 31 - std::countl_zero(m);
+      }
+      text += std::to_string(low);
+      if (high > low) text += (high == low + 1 ? " or " : " to ") + std::to_string(high);
+    } else {
+      std::uint64_t sums = 1;
+      for (const unsigned m : view.other_masks) {
+        std::uint64_t next = 0;
+        for (int v = 1; v <= 9; ++v) {
+          if (((m >> v) & 1U) != 0) next |= sums << v;
+        }
+        sums = next;
+      }
+      std::vector<std::string> made;
+      for (int s = 0; s < 64; ++s) {
+        if (((sums >> s) & 1U) != 0) made.push_back(std::to_string(s));
+      }
+      text += "only " + join(made);
+    }
+  }
+  return text + ", so " + conclusion + " " + rule_tag(step);
+}
+
+}  // namespace sumgrid
