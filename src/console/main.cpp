@@ -139,10 +139,10 @@ ExitStatus answer(const sumgrid::Command& command, std::streambuf& input, Standa
     case Mode::grade:
       return sumgrid::grade_puzzle(input, output, errors);
     case Mode::batch: {
-      auto answer =
+      auto each =
           command.count ? sumgrid::BatchAnswer::count : sumgrid::BatchAnswer::first_completion;
-      if (command.grade) answer = sumgrid::BatchAnswer::grade;
-      return sumgrid::solve_batch(input, answer, output, errors);
+      if (command.grade) each = sumgrid::BatchAnswer::grade;
+      return sumgrid::solve_batch(input, each, output, errors);
     }
     case Mode::generate:
       break;  // reads nothing: see run()
