@@ -298,9 +298,9 @@ TEST(Cli, AReaderThatGoesAwayEndsTheRunBySigpipe) {
 // What --generate writes, piped straight into --count: one completion each.
 TEST(Cli, GeneratedPuzzlesPipeIntoCount) {
   const std::string program = "\"" + testing::sumgrid_path() + "\"";
+  const std::string pipeline = program + " --generate 1 --seed 7 | " + program + " --count";
   // NOLINTNEXTLINE(cert-env33-c): the pipeline is the thing under test
-  std::FILE* shell =
-      popen((program + " --generate 1 --seed 7 | " + program + " --count").c_str(), "r");
+  std::FILE* shell = popen(pipeline.c_str(), "r");
   ASSERT_NE(shell, nullptr);
   std::array<char, 64> output{};
   const std::size_t n = std::fread(output.data(), 1, output.size(), shell);
