@@ -80,7 +80,9 @@
     api = sumgridApi(wasm);
     document.documentElement.dataset.ready = "yes";
     window.sumgridReadyAt = performance.now();
-    validate();
+    // A page opened blank waits for a puzzle; it is not wrong yet. Its
+    // fields are marked once something is typed or asked of it.
+    if (fields.some((f) => f.input.value.trim() !== "")) validate();
   });
 
   // ------------------------------------------------------------- State
