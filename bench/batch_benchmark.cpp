@@ -45,7 +45,7 @@ struct PuzzleSet {
 };
 
 void add_line(PuzzleSet& set, const Grid& grid, const Targets& targets) {
-  sumgrid::append_puzzle_line(set.text, grid, targets);
+  set.text += sumgrid::PuzzleLine(grid, targets).text();
   ++set.lines;
 }
 
@@ -122,7 +122,7 @@ void plain_batch(const std::string& text, std::string& out) {
     }
     std::uint64_t calls = 0;
     if (sumgrid::plain::solve_from(0, grid, targets, calls) != 0) {
-      sumgrid::append_puzzle_line(out, grid, targets);
+      out += sumgrid::PuzzleLine(grid, targets).text();
     } else {
       out += "none\n";
     }

@@ -337,6 +337,20 @@ TEST(FormatGrid, WritesEachValueFollowedByABar) {
       "-5 | 2 | 12 | 8 | \n1 | 9 | 1 | 9 | \n7 | 5 | -3 | 3 | \n1 | 9 | 2 | -2147483648 | \n");
 }
 
+// One- and two-digit numbers take a short path of their own; the numbers
+// around its edges and at the ends of the range must come out as the general
+// conversion writes them, and read back as the same puzzle.
+TEST(PuzzleLine, WritesEveryNumberAndReadsBack) {
+  const std::string line =
+      "0 9 10 99 100 -1 -9 -10 2147483647 -2147483648 "
+      "0 1 9 10 11 98 99 100 -1 -10 -99 -100 2147483647 -2147483648 0 7\n";
+  std::stringbuf input(line);
+  Grid grid;
+  Targets targets{};
+  ASSERT_EQ(std::get<LineRead>(read_puzzle_line(input, grid, targets)), LineRead::puzzle);
+  EXPECT_EQ(PuzzleLine(grid, targets).text(), line);
+}
+
 // -------------------------------------------------------------------- whole run
 
 TEST(SolveInput, WritesTheFirstCompletion) {

@@ -108,7 +108,10 @@ ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& outp
       append_number(text, count_completions(grid, targets));
       text += '\n';
     } else if (solve_from(0, grid, targets) != 0) {
-      append_puzzle_line(text, grid, targets);
+      // Most lines' answer, and longer than a string holds without
+      // allocating: written from where it is built.
+      if (!output.write(PuzzleLine(grid, targets).text())) return ExitStatus::failure;
+      continue;
     } else {
       text = "none\n";
     }
@@ -153,7 +156,7 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
       static_cast<void>(errors.write(message));
       return ExitStatus::not_found;
     }
-    append_puzzle_line(text, grid, targets);
+    text += PuzzleLine(grid, targets).text();
     if (!output.write(text)) return ExitStatus::failure;
     text.clear();
   }

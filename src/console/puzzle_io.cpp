@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <variant>
 
 namespace sumgrid {
@@ -78,7 +80,15 @@ class Excerpt {
   std::size_t count_ = 0;
 };
 
-using Token = std::variant<std::int32_t, ReadError>;
+// A number as read, or why it could not be read. Not a std::variant: a
+// Token is made for every number of every line, and a variant's destructor
+// is an indirect call on some targets (WebAssembly among them).
+struct Token {
+  Token(std::int32_t number) : value(number) {}
+  Token(ReadError problem) : error(std::move(problem)) {}
+  std::int32_t value = 0;  // 0 when error is set
+  std::optional<ReadError> error;
+};
 
 // Whether `c`, right after a number's digits, ends that number: white
 // space, the end of the input, a sign (which starts the next number) or,
@@ -100,10 +110,13 @@ void take_rest_of_token(std::streambuf& in, Excerpt& excerpt) {
   }
 }
 
-// The token that `excerpt` starts, named as not an integer.
-ReadError not_an_integer(std::streambuf& in, Excerpt& excerpt, int ordinal) {
-  take_rest_of_token(in, excerpt);
-  return ReadError{ReadError::Kind::not_an_integer, ordinal, excerpt.quoted()};
+// The error about the token that `excerpt` starts, of `kind`: for a token
+// that is not an integer (or is a comment where none are read), the rest of
+// it is read to be quoted. Kept out of read_token() so that the reading of
+// well-formed numbers is small enough for the compiler to inline.
+ReadError token_error(ReadError::Kind kind, std::streambuf& in, Excerpt& excerpt, int ordinal) {
+  if (kind != ReadError::Kind::out_of_range) take_rest_of_token(in, excerpt);
+  return ReadError{kind, ordinal, excerpt.quoted()};
 }
 
 // Reads one number that starts at the next character, `c` (as sgetc() has
@@ -113,6 +126,7 @@ ReadError not_an_integer(std::streambuf& in, Excerpt& excerpt, int ordinal) {
 // per read, not once per number.)
 template <Comments comments>
 Token read_token(std::streambuf& in, int c, int ordinal) {
+  using Kind = ReadError::Kind;
   Excerpt excerpt;
   const bool negative = c == '-';
   const bool sign = c == '-' || c == '+';
@@ -121,11 +135,8 @@ Token read_token(std::streambuf& in, int c, int ordinal) {
     c = in.snextc();
   }
   if (!is_digit(c)) {
-    if (c == '#' && !sign && comments == Comments::rejected) {
-      take_rest_of_token(in, excerpt);
-      return ReadError{ReadError::Kind::comment, ordinal, excerpt.quoted()};
-    }
-    return not_an_integer(in, excerpt, ordinal);
+    const bool comment = c == '#' && !sign && comments == Comments::rejected;
+    return token_error(comment ? Kind::comment : Kind::not_an_integer, in, excerpt, ordinal);
   }
 
   // The magnitude saturates just above the largest one that fits, so any
@@ -137,9 +148,9 @@ Token read_token(std::streambuf& in, int c, int ordinal) {
     if (magnitude <= kLimit) magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
     c = in.snextc();
   }
-  if (!ends_number<comments>(c)) return not_an_integer(in, excerpt, ordinal);
+  if (!ends_number<comments>(c)) return token_error(Kind::not_an_integer, in, excerpt, ordinal);
   if (magnitude > kLimit || (magnitude == kLimit && !negative)) {
-    return ReadError{ReadError::Kind::out_of_range, ordinal, excerpt.quoted()};
+    return token_error(Kind::out_of_range, in, excerpt, ordinal);
   }
   const auto value = static_cast<std::int64_t>(magnitude);
   return static_cast<std::int32_t>(negative ? -value : value);
@@ -175,7 +186,7 @@ std::optional<ReadError> skip_byte_order_mark(std::streambuf& in) {
   for (const int byte : kMark) {
     if (in.sgetc() != byte) {
       if (byte == kMark[0]) return std::nullopt;
-      return not_an_integer(in, excerpt, 1);
+      return token_error(ReadError::Kind::not_an_integer, in, excerpt, 1);
     }
     excerpt.add(byte);
     in.sbumpc();
@@ -217,8 +228,8 @@ std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets&
   for (int n = 0; n < kInputNumbers; ++n) {
     Token token = comments == Comments::skipped ? read_number<Comments::skipped>(input, n + 1)
                                                 : read_number<Comments::rejected>(input, n + 1);
-    if (auto* error = std::get_if<ReadError>(&token)) return std::move(*error);
-    numbers[static_cast<std::size_t>(n)] = std::get<std::int32_t>(token);
+    if (token.error) return std::move(token.error);
+    numbers[static_cast<std::size_t>(n)] = token.value;
   }
   store(numbers, grid, targets);
   return std::nullopt;
@@ -249,11 +260,8 @@ LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets
       break;
     }
     Token token = read_token<Comments::skipped>(input, c, n + 1);
-    if (auto* bad = std::get_if<ReadError>(&token)) {
-      error = std::move(*bad);
-    } else {
-      numbers[static_cast<std::size_t>(n)] = std::get<std::int32_t>(token);
-    }
+    error = std::move(token.error);
+    numbers[static_cast<std::size_t>(n)] = token.value;
   }
   if (!error) {
     c = input.sgetc();
@@ -262,9 +270,8 @@ LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets
       // A number (in range or not) makes the line too long; anything else is
       // named as found.
       Token extra = read_token<Comments::skipped>(input, c, kInputNumbers + 1);
-      auto* bad = std::get_if<ReadError>(&extra);
-      if (bad != nullptr && bad->kind == ReadError::Kind::not_an_integer) {
-        error = ReadError{ReadError::Kind::trailing_text, kInputNumbers + 1, bad->found};
+      if (extra.error && extra.error->kind == ReadError::Kind::not_an_integer) {
+        error = ReadError{ReadError::Kind::trailing_text, kInputNumbers + 1, extra.error->found};
       } else {
         error = ReadError{ReadError::Kind::too_many_numbers, kInputNumbers + 1, {}};
       }
@@ -317,13 +324,19 @@ std::string describe(const ReadError& error) {
          " numbers (10 targets, then 16 cells)";
 }
 
-void append_puzzle_line(std::string& text, const Grid& grid, const Targets& targets) {
-  // 26 numbers of at most 11 characters, each with its separator: built in
-  // place and appended at once, as a batch writes one such line per puzzle.
-  std::array<char, static_cast<std::size_t>(kInputNumbers) * 12> line;
-  char* at = line.data();
+PuzzleLine::PuzzleLine(const Grid& grid, const Targets& targets) {
+  char* at = chars_.data();
   const auto put = [&](std::int32_t number, char separator) {
-    at = std::to_chars(at, line.data() + line.size(), number).ptr;
+    // Cells are one digit and targets two: those need no conversion call,
+    // which is a library call in some builds (WebAssembly's libc++).
+    if (number >= 10 && number <= 99) {
+      *at++ = static_cast<char>('0' + number / 10);
+      *at++ = static_cast<char>('0' + number % 10);
+    } else if (number >= 0 && number <= 9) {
+      *at++ = static_cast<char>('0' + number);
+    } else {
+      at = std::to_chars(at, chars_.data() + chars_.size(), number).ptr;
+    }
     *at++ = separator;
   };
   for (const std::int32_t target : targets) put(target, ' ');
@@ -333,7 +346,7 @@ void append_puzzle_line(std::string& text, const Grid& grid, const Targets& targ
       put(grid.fixed[i] != 0 ? grid.values[i] : 0, r == 3 && c == 3 ? '\n' : ' ');
     }
   }
-  text.append(line.data(), at);
+  size_ = static_cast<std::size_t>(at - chars_.data());
 }
 
 std::string format_grid(const Grid& grid) {

@@ -3,9 +3,12 @@
 // (standard streams, exit status, the final wait) stays in main.cpp.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "sumgrid/solver.hpp"
@@ -84,10 +87,20 @@ using LineOutcome = std::variant<LineRead, ReadError>;
 LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets,
                              bool first_line = false);
 
-// Appends the puzzle as one line of 26 numbers separated by single spaces,
-// with its line break: the targets, then the cells row by row, each fixed
-// cell's value and 0 for an open cell. read_puzzle_line() reads it back.
-void append_puzzle_line(std::string& text, const Grid& grid, const Targets& targets);
+// The puzzle as one line of 26 numbers separated by single spaces, with its
+// line break: the targets, then the cells row by row, each fixed cell's value
+// and 0 for an open cell. read_puzzle_line() reads it back. Built in place,
+// with no allocation: a batch writes one for nearly every line it reads.
+class PuzzleLine {
+ public:
+  PuzzleLine(const Grid& grid, const Targets& targets);
+  std::string_view text() const { return {chars_.data(), size_}; }
+
+ private:
+  // 26 numbers of at most 11 characters, each with its separator.
+  std::array<char, static_cast<std::size_t>(kInputNumbers) * 12> chars_;
+  std::size_t size_ = 0;  // the first size_ of chars_ are the line
+};
 
 // What the `ordinal`-th input number (1..26) fills, for messages, e.g.
 // "the target of row 2" or "the cell in row 1, column 3" (counted from 1).

@@ -19,62 +19,89 @@ class SumgridError extends Error {
 }
 
 function sumgridApi(wasm) {
-  // The texts of a call, copied as NUL-terminated UTF-8 one after another
-  // into one block of the module's memory. The block is kept for the next
-  // call and grown when a call needs more: a call costs no allocation.
+  // The texts of a call go as NUL-terminated UTF-8, one after another, into
+  // one block of the module's memory, kept for the next call and grown when
+  // a call needs more. A solve takes about a microsecond, so the crossing is
+  // kept lean: no allocation in the module, TextEncoder.encodeInto into a
+  // kept view of the block, and TextDecoder over the answer's bytes in place,
+  // found through the bridge's SumgridAnswer.
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
   let scratch = 0;
-  let scratchSize = 0;
+  let scratchView = new Uint8Array(0);
+  // The last call's answer: its output pointer and size, then its errors'.
+  const answerWords = wasm._sumgrid_answer() >> 2;
   function copyIn(texts) {
-    const sizes = texts.map((text) => wasm.lengthBytesUTF8(text) + 1);
-    const size = sizes.reduce((sum, one) => sum + one, 0);
-    if (size > scratchSize) {
+    // encodeInto writes at most three bytes for each UTF-16 code unit.
+    let size = 0;
+    for (const text of texts) size += 3 * text.length + 1;
+    if (size > scratchView.length) {
       wasm._free(scratch);
-      scratchSize = 0;
+      scratchView = new Uint8Array(0);
       scratch = wasm._malloc(size);
       if (scratch === 0) throw new RangeError("sumgrid: the text is too large for memory");
-      scratchSize = size;
+      scratchView = wasm.HEAPU8.subarray(scratch, scratch + size);
     }
     const pointers = [];
-    let at = scratch;
-    texts.forEach((text, k) => {
-      wasm.stringToUTF8(text, at, sizes[k]);
-      pointers.push(at);
-      at += sizes[k];
-    });
+    let at = 0;
+    for (const text of texts) {
+      pointers.push(scratch + at);
+      at += encoder.encodeInto(text, scratchView.subarray(at)).written;
+      scratchView[at++] = 0;
+    }
     return pointers;
   }
-  function withoutBreak(text) {
-    return text.endsWith("\n") ? text.slice(0, -1) : text;
+  // One text, the hot path: no arrays.
+  function copyInOne(text) {
+    if (3 * text.length + 1 > scratchView.length) return copyIn([text])[0];
+    scratchView[encoder.encodeInto(text, scratchView).written] = 0;
+    return scratch;
   }
-  // Runs a bridge call on the texts and turns its result into a value or a throw.
-  function run(call, texts, numbers = []) {
-    const status = call(...copyIn(texts.map(String)), ...numbers);
-    const output = withoutBreak(wasm.UTF8ToString(wasm._sumgrid_output()));
+  // The program's text of `size` bytes at `pointer`, without its final line break.
+  function copyOut(pointer, size) {
+    const heap = wasm.HEAPU8;
+    let end = pointer + size;
+    if (end > pointer && heap[end - 1] === 10) --end;
+    return decoder.decode(heap.subarray(pointer, end));
+  }
+  // Turns a mode call's exit status into the program's output or a throw.
+  function answer(status) {
+    const words = wasm.HEAPU32;
+    const output = copyOut(words[answerWords], words[answerWords + 1]);
     if (status !== 0) {
-      throw new SumgridError(withoutBreak(wasm.UTF8ToString(wasm._sumgrid_errors())), status,
+      throw new SumgridError(copyOut(words[answerWords + 2], words[answerWords + 3]), status,
                              output);
     }
     return output;
+  }
+  // Runs a bridge call on the texts and turns its result into a value or a throw.
+  function run(call, texts) {
+    return answer(call(...copyIn(texts.map(String))));
   }
   // What the program does for a run without --seed: a seed from the system.
   function newSeed() {
     return crypto.getRandomValues(new BigUint64Array(1))[0];
   }
-  function oneLine(line) {
+  // A batch of one line: what solve() and count() run.
+  function batch(line, kind) {
     line = String(line);
-    if (/[\r\n]/.test(line)) throw new TypeError("sumgrid: one puzzle line, without a line break");
-    return line;
+    if (line.includes("\n") || line.includes("\r")) {
+      throw new TypeError("sumgrid: one puzzle line, without a line break");
+    }
+    return answer(wasm._sumgrid_batch(copyInOne(line), kind));
   }
   return {
-    solve: (line) => run(wasm._sumgrid_batch, [oneLine(line)], [0]),
-    count: (line) => run(wasm._sumgrid_batch, [oneLine(line)], [1]),
+    solve: (line) => batch(line, 0),
+    count: (line) => batch(line, 1),
     all: (line, max) => run(wasm._sumgrid_list, [line, max === undefined ? "" : max]),
     grade: (line) => run(wasm._sumgrid_grade, [line]),
     explain: (line) => run(wasm._sumgrid_explain, [line]),
     hint: (line) => run(wasm._sumgrid_hint, [line]),
     generate: (n, seed, difficulty) =>
       run(wasm._sumgrid_generate, [n, seed ?? newSeed(), difficulty ?? ""]),
-    fieldError: (ordinal, text) =>
-      wasm.UTF8ToString(wasm._sumgrid_field_error(ordinal, copyIn([String(text)])[0])),
+    fieldError: (ordinal, text) => {
+      const message = wasm._sumgrid_field_error(ordinal, copyInOne(String(text)));
+      return copyOut(message, wasm.HEAPU8.indexOf(0, message) - message);
+    },
   };
 }

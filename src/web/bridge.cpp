@@ -5,11 +5,11 @@
 //
 // Each mode call replaces the text kept from the previous one and returns the
 // program's exit status (0 answered, 1 bad input, 2 a bad argument, 3 no
-// puzzle of the difficulty asked for);
-// sumgrid_output() and sumgrid_errors() then give what the program would
-// have written to standard output and standard error. The pointers they
-// return stay valid until the next mode call. One call at a time: the page
-// and the module are single-threaded.
+// puzzle of the difficulty asked for); the SumgridAnswer that
+// sumgrid_answer() points to then says where what the program would have
+// written to standard output and standard error is. Those texts stay valid
+// until the next mode call. One call at a time: the page and the module are
+// single-threaded.
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -56,12 +56,34 @@ StringSink output;
 StringSink errors;
 std::string field_message;
 
+}  // namespace
+
+// The texts of the last mode call, as the JavaScript side reads them straight
+// from memory: a solve takes about a microsecond, and a call back into the
+// module for each pointer and size would be a good part of that. Laid out as
+// four 32-bit words (WebAssembly's pointers are 32-bit); no line break is
+// added or removed, and the texts are not NUL-terminated in this count.
+struct SumgridAnswer {
+  const char* output;
+  std::uint32_t output_size;
+  const char* errors;
+  std::uint32_t errors_size;
+};
+
+namespace {
+
+SumgridAnswer answer{};
+
 void start() {
   output.clear();
   errors.clear();
 }
 
-int finish(ExitStatus status) { return sumgrid::exit_code(status); }
+int finish(ExitStatus status) {
+  answer = {output.text().data(), static_cast<std::uint32_t>(output.text().size()),
+            errors.text().data(), static_cast<std::uint32_t>(errors.text().size())};
+  return sumgrid::exit_code(status);
+}
 
 // An argument the program would take from its command line: decimal digits
 // only, within 64 bits and at least `least`. Otherwise a message in the
@@ -162,8 +184,8 @@ int sumgrid_generate(const char* puzzles, const char* seed, const char* difficul
   return finish(sumgrid::generate_puzzles(*count, *from, level, output, errors));
 }
 
-const char* sumgrid_output() { return output.text().c_str(); }
-const char* sumgrid_errors() { return errors.text().c_str(); }
+// Where the last mode call's texts are; the address never changes.
+const SumgridAnswer* sumgrid_answer() { return &answer; }
 
 // Whether `text` can be the `ordinal`-th number of a puzzle (1..26: the ten
 // targets, then the cells row by row), read by the program's own rules. An

@@ -81,9 +81,7 @@ namespace {
 bool parse_puzzle_line(const std::string& line, Grid& grid, Targets& targets) {
   std::stringbuf in(line + "\n");
   if (!std::holds_alternative<LineRead>(read_puzzle_line(in, grid, targets))) return false;
-  std::string again;
-  append_puzzle_line(again, grid, targets);
-  return again == line + "\n";
+  return PuzzleLine(grid, targets).text() == line + "\n";
 }
 
 }  // namespace
