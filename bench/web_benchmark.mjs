@@ -6,11 +6,16 @@
 //
 // Solving and counting run over the well-posed set of batch_benchmark: the
 // 2000 puzzles the generator makes from seed 20261213. The module answers
-// one line a call (solve(line), count(line)); the program answers a batch
-// file of the set repeated 50 times, so that its start-up is a small part.
-// Both are checked to agree before anything is timed. The page's start is
-// the time from navigation to the moment its WebAssembly has started and the
-// grid takes keys, in headless Chromium, the median of 15 openings.
+// one line a call (solve(line), count(line)), as the page does; the program
+// answers a batch file of the set repeated 50 times, its output going to
+// /dev/null, less the time of the same run over an empty file (starting the
+// process is no puzzle's time). Both are checked to agree before anything is
+// timed. The machine this runs on is shared and its speed drifts by half
+// within seconds, so the two are timed in pairs, one right after the other,
+// eleven times; the table gives the medians of the times and of the pairs'
+// ratios. The page's start is the time from navigation to the moment its
+// WebAssembly has started and the grid takes keys, in headless Chromium, the
+// median of 15 openings.
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -28,34 +33,29 @@ const folder = mkdtempSync(join(tmpdir(), "sumgrid-bench-"));
 const book = join(folder, "well-posed.txt");
 writeFileSync(book, (set.join("\n") + "\n").repeat(copies));
 
-// Seconds per puzzle of `run` over the set, the best of five rounds of at
-// least half a second each.
-function perPuzzle(run) {
-  let best = Infinity;
-  for (let round = 0; round < 5; ++round) {
-    let puzzles = 0;
-    const start = process.hrtime.bigint();
-    let elapsed = 0;
-    do {
-      for (const line of set) run(line);
-      puzzles += set.length;
-      elapsed = Number(process.hrtime.bigint() - start) / 1e9;
-    } while (elapsed < 0.5);
-    best = Math.min(best, elapsed / puzzles);
-  }
-  return best;
+const empty = join(folder, "empty.txt");
+writeFileSync(empty, "");
+
+// Seconds for one run of the program over `file`, output discarded.
+function nativeRun(file, options) {
+  const start = process.hrtime.bigint();
+  const run = spawnSync(program, ["--batch", ...options, file], { stdio: ["ignore", "ignore", "pipe"] });
+  const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
+  if (run.status !== 0) throw new Error(`${program} failed: ${run.stderr}`);
+  return elapsed;
 }
-// Seconds per puzzle of the native batch over the repeated set, best of five.
-function nativePerPuzzle(options) {
-  let best = Infinity;
-  for (let round = 0; round < 5; ++round) {
-    const start = process.hrtime.bigint();
-    const run = spawnSync(program, ["--batch", ...options, book], { maxBuffer: 1 << 30 });
-    const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
-    if (run.status !== 0) throw new Error(`${program} failed: ${run.stderr}`);
-    best = Math.min(best, elapsed / (set.length * copies));
+// Seconds per puzzle of the module's `run`, one line a call, over as many
+// puzzles as the program's batch holds.
+function webRound(run) {
+  const start = process.hrtime.bigint();
+  for (let copy = 0; copy < copies; ++copy) {
+    for (const line of set) run(line);
   }
-  return best;
+  return Number(process.hrtime.bigint() - start) / 1e9 / (set.length * copies);
+}
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[(sorted.length - 1) / 2];
 }
 
 const rows = [];
@@ -65,15 +65,23 @@ for (const [name, run, options] of [["solve", sumgrid.solve, []], ["count", sumg
   set.forEach((line, k) => {
     if (run(line) !== expected[k]) throw new Error(`${name} disagrees with the program on line ${k + 1}`);
   });
-  const web = perPuzzle(run);
-  const native = nativePerPuzzle(options);
-  rows.push(`| ${name} | ${(native * 1e6).toFixed(2)} µs | ${(web * 1e6).toFixed(2)} µs | ${(web / native).toFixed(2)} |`);
+  webRound(run);  // V8 compiles the WebAssembly's hot functions again once they are hot
+  const start = median(Array.from({ length: 11 }, () => nativeRun(empty, options)));
+  const native = [];
+  const web = [];
+  for (let pair = 0; pair < 11; ++pair) {
+    native.push((nativeRun(book, options) - start) / (set.length * copies));
+    web.push(webRound(run));
+  }
+  const ratios = web.map((time, k) => time / native[k]);
+  rows.push(`| ${name} | ${(median(native) * 1e6).toFixed(2)} µs | ${(median(web) * 1e6).toFixed(2)} µs | ` +
+            `${median(ratios).toFixed(2)} | ${Math.min(...ratios).toFixed(2)}–${Math.max(...ratios).toFixed(2)} |`);
 }
 rmSync(folder, { recursive: true });
 
 console.log(`Node ${process.version}, well-posed set (2000 puzzles, seed 20261213)\n`);
-console.log("| per puzzle | native `sumgrid --batch` | sumgrid.mjs, one line a call | ratio |");
-console.log("|---|---:|---:|---:|");
+console.log("| per puzzle | native `sumgrid --batch` | sumgrid.mjs, one line a call | ratio | ratio, fastest–slowest pair |");
+console.log("|---|---:|---:|---:|---:|");
 for (const row of rows) console.log(row);
 
 // The page's start, if the web tests' packages are installed.

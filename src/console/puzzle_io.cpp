@@ -252,7 +252,7 @@ LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets
 
   Numbers numbers{};
   std::optional<ReadError> error;
-  for (int n = 0; n < kInputNumbers && !error; ++n) {
+  for (int n = 0; n < kInputNumbers; ++n) {
     c = input.sgetc();
     while (is_blank(c)) c = input.snextc();
     if (c == '\n' || c == '#' || c == Traits::eof()) {
@@ -260,7 +260,10 @@ LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets
       break;
     }
     Token token = read_token<Comments::skipped>(input, c, n + 1);
-    error = std::move(token.error);
+    if (token.error) {
+      error = std::move(token.error);
+      break;
+    }
     numbers[static_cast<std::size_t>(n)] = token.value;
   }
   if (!error) {

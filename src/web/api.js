@@ -26,7 +26,9 @@ function sumgridApi(wasm) {
   // kept view of the block, and TextDecoder over the answer's bytes in place,
   // found through the bridge's SumgridAnswer.
   const encoder = new TextEncoder();
-  const decoder = new TextDecoder();
+  // ignoreBOM: the program's bytes pass as they are, a leading byte-order
+  // mark included (and Node decodes faster so).
+  const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
   let scratch = 0;
   let scratchView = new Uint8Array(0);
   // The last call's answer: its output pointer and size, then its errors'.
@@ -51,11 +53,13 @@ function sumgridApi(wasm) {
     }
     return pointers;
   }
-  // One text, the hot path: no arrays.
+  // One text, the hot path: no arrays. Returns its size in bytes; it is at
+  // `scratch`.
   function copyInOne(text) {
-    if (3 * text.length + 1 > scratchView.length) return copyIn([text])[0];
-    scratchView[encoder.encodeInto(text, scratchView).written] = 0;
-    return scratch;
+    if (3 * text.length + 1 > scratchView.length) copyIn([text]);
+    const size = encoder.encodeInto(text, scratchView).written;
+    scratchView[size] = 0;
+    return size;
   }
   // The program's text of `size` bytes at `pointer`, without its final line break.
   function copyOut(pointer, size) {
@@ -88,7 +92,8 @@ function sumgridApi(wasm) {
     if (line.includes("\n") || line.includes("\r")) {
       throw new TypeError("sumgrid: one puzzle line, without a line break");
     }
-    return answer(wasm._sumgrid_batch(copyInOne(line), kind));
+    const size = copyInOne(line);
+    return answer(wasm._sumgrid_batch(scratch, size, kind));
   }
   return {
     solve: (line) => batch(line, 0),
@@ -100,7 +105,8 @@ function sumgridApi(wasm) {
     generate: (n, seed, difficulty) =>
       run(wasm._sumgrid_generate, [n, seed ?? newSeed(), difficulty ?? ""]),
     fieldError: (ordinal, text) => {
-      const message = wasm._sumgrid_field_error(ordinal, copyInOne(String(text)));
+      copyInOne(String(text));
+      const message = wasm._sumgrid_field_error(ordinal, scratch);
       return copyOut(message, wasm.HEAPU8.indexOf(0, message) - message);
     },
   };

@@ -118,11 +118,12 @@ bool is_blank(char c) {
 
 extern "C" {
 
-// What `sumgrid --batch` prints for `text` (answer 0), `--batch --count`
-// (answer 1) or `--batch --grade` (answer 2).
-int sumgrid_batch(const char* text, int answer) {
+// What `sumgrid --batch` prints for the `size` bytes at `text` (answer 0),
+// `--batch --count` (answer 1) or `--batch --grade` (answer 2). The size is
+// the caller's, as the module's solve() knows it: no strlen() on the hot path.
+int sumgrid_batch(const char* text, std::uint32_t size, int answer) {
   start();
-  StringInput input(text);
+  StringInput input(std::string_view(text, size));
   auto mode = sumgrid::BatchAnswer::first_completion;
   if (answer == 1) mode = sumgrid::BatchAnswer::count;
   if (answer == 2) mode = sumgrid::BatchAnswer::grade;
