@@ -1,24 +1,26 @@
-// The WebAssembly build beside the native program, and how soon the page
-// can be typed into. Build both first (cmake --workflow --preset web builds
-// the page and, as its first test, build/web/native/sumgrid), then:
+// The WebAssembly build beside the native program. Build both first
+// (cmake --workflow --preset web builds the page and, as its first test,
+// build/web/native/sumgrid), then, both on one processor:
 //
-//   node bench/web_benchmark.mjs [PAGE_DIR] [NATIVE_PROGRAM]
+//   taskset -c 0 node bench/web_benchmark.mjs [PAGE_DIR] [NATIVE_PROGRAM]
 //
 // Solving and counting run over the well-posed set of batch_benchmark: the
 // 2000 puzzles the generator makes from seed 20261213. The module answers
-// one line a call (solve(line), count(line)), as the page does; the program
-// answers a batch file of the set repeated 50 times, its output going to
-// /dev/null, less the time of the same run over an empty file (starting the
-// process is no puzzle's time). Both are checked to agree before anything is
-// timed. The machine this runs on is shared and its speed drifts by half
-// within seconds, so the two are timed in pairs, one right after the other,
-// eleven times; the table gives the medians of the times and of the pairs'
-// ratios. The page's start is the time from navigation to the moment its
-// WebAssembly has started and the grid takes keys, in headless Chromium, the
-// median of 15 openings.
+// one line a call (solve(line), count(line)), as the page does, each answer
+// a string. The program answers a batch file of the set repeated 50 times,
+// less the time of the same run over an empty file (starting the process is
+// no puzzle's time), with its output written to a file, as
+// `sumgrid --batch book > answers` does; the same run with its output
+// discarded is given beside it. All are checked to agree before anything is
+// timed.
+//
+// The machine this runs on is shared: its speed drifts by half within
+// seconds, and its two processors are not always alike. So everything runs
+// on one processor (taskset), and the runs are timed in turns, one of each
+// right after the other, eleven times; the table gives the medians of the
+// times and of each turn's ratio of the module to the program writing a file.
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
+import { closeSync, mkdtempSync, openSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -29,18 +31,22 @@ const sumgrid = await import(pathToFileURL(join(pageDir, "sumgrid.mjs")).href);
 
 const set = sumgrid.generate(2000, 20261213).split("\n").slice(1);
 const copies = 50;
+const puzzles = set.length * copies;
 const folder = mkdtempSync(join(tmpdir(), "sumgrid-bench-"));
 const book = join(folder, "well-posed.txt");
 writeFileSync(book, (set.join("\n") + "\n").repeat(copies));
-
 const empty = join(folder, "empty.txt");
 writeFileSync(empty, "");
+const answers = join(folder, "answers.txt");
 
-// Seconds for one run of the program over `file`, output discarded.
-function nativeRun(file, options) {
+// Seconds for one run of the program over `file`, its output written to
+// `answers` (truncated first) or, with toFile false, discarded.
+function nativeRun(file, options, toFile) {
+  const output = toFile ? openSync(answers, "w") : "ignore";
   const start = process.hrtime.bigint();
-  const run = spawnSync(program, ["--batch", ...options, file], { stdio: ["ignore", "ignore", "pipe"] });
+  const run = spawnSync(program, ["--batch", ...options, file], { stdio: ["ignore", output, "pipe"] });
   const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
+  if (toFile) closeSync(output);
   if (run.status !== 0) throw new Error(`${program} failed: ${run.stderr}`);
   return elapsed;
 }
@@ -51,12 +57,13 @@ function webRound(run) {
   for (let copy = 0; copy < copies; ++copy) {
     for (const line of set) run(line);
   }
-  return Number(process.hrtime.bigint() - start) / 1e9 / (set.length * copies);
+  return Number(process.hrtime.bigint() - start) / 1e9 / puzzles;
 }
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[(sorted.length - 1) / 2];
 }
+const micro = (seconds) => `${(seconds * 1e6).toFixed(2)} µs`;
 
 const rows = [];
 for (const [name, run, options] of [["solve", sumgrid.solve, []], ["count", sumgrid.count, ["--count"]]]) {
@@ -66,44 +73,24 @@ for (const [name, run, options] of [["solve", sumgrid.solve, []], ["count", sumg
     if (run(line) !== expected[k]) throw new Error(`${name} disagrees with the program on line ${k + 1}`);
   });
   webRound(run);  // V8 compiles the WebAssembly's hot functions again once they are hot
-  const start = median(Array.from({ length: 11 }, () => nativeRun(empty, options)));
-  const native = [];
+  const startFile = median(Array.from({ length: 11 }, () => nativeRun(empty, options, true)));
+  const startDiscard = median(Array.from({ length: 11 }, () => nativeRun(empty, options, false)));
+  const toFile = [];
+  const discarded = [];
   const web = [];
-  for (let pair = 0; pair < 11; ++pair) {
-    native.push((nativeRun(book, options) - start) / (set.length * copies));
+  for (let turn = 0; turn < 11; ++turn) {
+    toFile.push((nativeRun(book, options, true) - startFile) / puzzles);
     web.push(webRound(run));
+    discarded.push((nativeRun(book, options, false) - startDiscard) / puzzles);
   }
-  const ratios = web.map((time, k) => time / native[k]);
-  rows.push(`| ${name} | ${(median(native) * 1e6).toFixed(2)} µs | ${(median(web) * 1e6).toFixed(2)} µs | ` +
+  const ratios = web.map((time, k) => time / toFile[k]);
+  rows.push(`| ${name} | ${micro(median(toFile))} | ${micro(median(discarded))} | ${micro(median(web))} | ` +
             `${median(ratios).toFixed(2)} | ${Math.min(...ratios).toFixed(2)}–${Math.max(...ratios).toFixed(2)} |`);
 }
 rmSync(folder, { recursive: true });
 
-console.log(`Node ${process.version}, well-posed set (2000 puzzles, seed 20261213)\n`);
-console.log("| per puzzle | native `sumgrid --batch` | sumgrid.mjs, one line a call | ratio | ratio, fastest–slowest pair |");
-console.log("|---|---:|---:|---:|---:|");
+console.log(`Node ${process.version}, well-posed set (2000 puzzles, seed 20261213), one processor\n`);
+console.log("| per puzzle | native `sumgrid --batch`, to a file | native, output discarded | " +
+            "sumgrid.mjs, one line a call | ratio (module / to a file) | ratio, fastest–slowest turn |");
+console.log("|---|---:|---:|---:|---:|---:|");
 for (const row of rows) console.log(row);
-
-// The page's start, if the web tests' packages are installed.
-let puppeteer = null;
-try {
-  const require = createRequire(pathToFileURL(resolve("tests/web/package.json")).href);
-  puppeteer = (await import(pathToFileURL(require.resolve("puppeteer-core")).href)).default;
-} catch {
-  console.log("\n(page start not measured: run `npm ci --prefix tests/web` first)");
-}
-if (puppeteer) {
-  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
-  const times = [];
-  for (let k = 0; k < 15; ++k) {
-    const page = await browser.newPage();
-    await page.goto(pathToFileURL(join(pageDir, "index.html")).href);
-    await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
-    times.push(await page.evaluate(() => window.sumgridReadyAt));
-    await page.close();
-  }
-  await browser.close();
-  times.sort((a, b) => a - b);
-  console.log(`\nPage ready to type into, headless Chromium, from navigation: median ${times[7].toFixed(0)} ms ` +
-              `(fastest ${times[0].toFixed(0)} ms, slowest ${times[14].toFixed(0)} ms, 15 openings)`);
-}

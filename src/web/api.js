@@ -22,13 +22,48 @@ function sumgridApi(wasm) {
   // The texts of a call go as NUL-terminated UTF-8, one after another, into
   // one block of the module's memory, kept for the next call and grown when
   // a call needs more. A solve takes about a microsecond, so the crossing is
-  // kept lean: no allocation in the module, TextEncoder.encodeInto into a
-  // kept view of the block, and TextDecoder over the answer's bytes in place,
-  // found through the bridge's SumgridAnswer.
+  // kept lean: no allocation in the module, and the answer's bytes read in
+  // place, found through the bridge's SumgridAnswer.
   const encoder = new TextEncoder();
   // ignoreBOM: the program's bytes pass as they are, a leading byte-order
   // mark included (and Node decodes faster so).
   const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
+  // A puzzle line is some sixty ASCII characters. Browsers' TextEncoder and
+  // TextDecoder cost more per call than copying that many characters in a
+  // loop (in Chromium about 0.25 µs against 0.1); Node's cost less. So in a
+  // browser ASCII text is copied by the loops below, and anything else, or
+  // anything in Node, goes through the encoder and decoder.
+  const copyLoops = !(typeof process === "object" && process?.versions?.node !== undefined);
+  const fromCharCode = String.fromCharCode;
+  // Writes `text` at the start of `view` if it is all ASCII and fits;
+  // returns its size, or -1 without a guarantee of what was written.
+  function asciiIn(text, view) {
+    const size = text.length;
+    if (size >= view.length) return -1;
+    for (let k = 0; k < size; ++k) {
+      const c = text.charCodeAt(k);
+      if (c > 0x7f) return -1;
+      view[k] = c;
+    }
+    return size;
+  }
+  // The bytes from `at` to `end` of `heap` as a string if they are all
+  // ASCII, else null.
+  function asciiOut(heap, at, end) {
+    let text = "";
+    let bits = 0;
+    for (; end - at >= 8; at += 8) {
+      const a = heap[at], b = heap[at + 1], c = heap[at + 2], d = heap[at + 3];
+      const e = heap[at + 4], f = heap[at + 5], g = heap[at + 6], h = heap[at + 7];
+      bits |= a | b | c | d | e | f | g | h;
+      text += fromCharCode(a, b, c, d, e, f, g, h);
+    }
+    for (; at < end; ++at) {
+      bits |= heap[at];
+      text += fromCharCode(heap[at]);
+    }
+    return bits > 0x7f ? null : text;
+  }
   let scratch = 0;
   let scratchView = new Uint8Array(0);
   // The last call's answer: its output pointer and size, then its errors'.
@@ -57,7 +92,8 @@ function sumgridApi(wasm) {
   // `scratch`.
   function copyInOne(text) {
     if (3 * text.length + 1 > scratchView.length) copyIn([text]);
-    const size = encoder.encodeInto(text, scratchView).written;
+    let size = copyLoops ? asciiIn(text, scratchView) : -1;
+    if (size < 0) size = encoder.encodeInto(text, scratchView).written;
     scratchView[size] = 0;
     return size;
   }
@@ -66,7 +102,8 @@ function sumgridApi(wasm) {
     const heap = wasm.HEAPU8;
     let end = pointer + size;
     if (end > pointer && heap[end - 1] === 10) --end;
-    return decoder.decode(heap.subarray(pointer, end));
+    const text = copyLoops && end - pointer <= 256 ? asciiOut(heap, pointer, end) : null;
+    return text ?? decoder.decode(heap.subarray(pointer, end));
   }
   // Turns a mode call's exit status into the program's output or a throw.
   function answer(status) {

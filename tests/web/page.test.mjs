@@ -165,6 +165,43 @@ describe("typing and solving", () => {
   });
 });
 
+// The page's script carries its own copy of the WebAssembly, and in a
+// browser it copies ASCII text across by hand rather than through
+// TextEncoder and TextDecoder: its answers must still be the program's,
+// whatever the text.
+describe("the page's WebAssembly", () => {
+  test("answers as the program does, for ASCII text and for text that is not", async () => {
+    const page = await open();
+    const lines = nativeOutput(["--generate", "300", "--seed", "5"]).trim().split("\n").slice(1);
+    lines.push(worked, `  ${worked}  `, "1 2 3");
+    const answers = await page.evaluate(async (lines) => {
+      const api = sumgridApi(await createSumgridWasm());
+      const attempt = (call) => {
+        try {
+          return call();
+        } catch (error) {
+          return `${error.name}: ${error.message}`;
+        }
+      };
+      return {
+        solved: lines.map((line) => attempt(() => api.solve(line))),
+        counted: lines.map((line) => attempt(() => api.count(line))),
+        accented: attempt(() => api.solve(`é ${lines[0]}`)),
+        badMax: attempt(() => api.all(lines[0], "5½")),
+      };
+    }, lines);
+    const batch = (args) => native(["--batch", ...args], lines.join("\n") + "\n").stdout.trim().split("\n");
+    const errorLine = /^SumgridError: sumgrid: line 1: input number 4 /;
+    assert.deepEqual(answers.solved.map((a) => a.replace(/^SumgridError: .*/, "error")), batch([]));
+    assert.deepEqual(answers.counted.map((a) => a.replace(/^SumgridError: .*/, "error")), batch(["--count"]));
+    assert.match(answers.solved.at(-1), errorLine);
+    const accented = native(["--batch"], `é ${lines[0]}\n`).stderr.trim();
+    assert.equal(answers.accented, `SumgridError: ${accented}`);
+    assert.ok(answers.badMax.startsWith("SumgridError: sumgrid: --max: '5½' "), answers.badMax);
+    await page.close();
+  });
+});
+
 describe("bad fields", () => {
   test("each bad field is marked with the program's words, and nothing typed is lost", async () => {
     const page = await open("#" + worked.split(" ").join(","));
