@@ -82,9 +82,13 @@ class Excerpt {
 
 // A number as read, or why it could not be read. Not a std::variant: a
 // Token is made for every number of every line, and a variant's destructor
-// is an indirect call on some targets (WebAssembly among them).
+// is an indirect call on some targets (WebAssembly among them). It converts
+// implicitly from either, so that read_token() returns a number or an error
+// as it is.
 struct Token {
+  // cppcheck-suppress noExplicitConstructor
   Token(std::int32_t number) : value(number) {}
+  // cppcheck-suppress noExplicitConstructor
   Token(ReadError problem) : error(std::move(problem)) {}
   std::int32_t value = 0;  // 0 when error is set
   std::optional<ReadError> error;

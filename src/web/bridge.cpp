@@ -61,11 +61,14 @@ std::string field_message;
 // The texts of the last mode call, as the JavaScript side reads them straight
 // from memory: a solve takes about a microsecond, and a call back into the
 // module for each pointer and size would be a good part of that. Laid out as
-// four 32-bit words (WebAssembly's pointers are 32-bit); no line break is
-// added or removed, and the texts are not NUL-terminated in this count.
+// four 32-bit words (WebAssembly's pointers are 32-bit), read by the
+// JavaScript side only; no line break is added or removed, and a size does
+// not count the NUL that ends its text.
 struct SumgridAnswer {
+  // cppcheck-suppress unusedStructMember
   const char* output;
   std::uint32_t output_size;
+  // cppcheck-suppress unusedStructMember
   const char* errors;
   std::uint32_t errors_size;
 };
