@@ -17,6 +17,7 @@ developer=(
   dpkg-dev lintian groff-base man-db            # the Debian package and its manual page
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest wine wine64   # the Windows builds and Wine
   emscripten nodejs chromium                    # the page and the module, and their tests in a browser
+  node-typescript                               # the module's TypeScript declarations, checked by tsc
 )
 # npm, for the web tests' packages, unless Node came with its own (NodeSource's
 # nodejs does, and conflicts with Debian's npm).

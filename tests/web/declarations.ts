@@ -1,0 +1,35 @@
+// The module's TypeScript declarations (sumgrid.d.ts), checked by the
+// compiler (the web.declarations test): each use the README shows must
+// compile, and each misuse marked @ts-expect-error must be refused, or tsc
+// fails the test.
+import { all, count, explain, generate, grade, hint, solve, SumgridError } from "sumgrid";
+import type { Difficulty, Whole } from "sumgrid";
+
+const line = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
+export const answers: string[] = [
+  solve(line), count(line), all(line), all(line, 10), all(line, 10n), all(line, "10"),
+  grade(line), explain(line), hint(line),
+  generate(3), generate(3, 7n), generate("3", "7", "hard"),
+];
+const level: Difficulty = "expert";
+const largest: Whole = 18446744073709551615n;
+answers.push(generate(1, largest, level));
+
+export function failure(text: string): string {
+  try {
+    return solve(text);
+  } catch (error) {
+    if (!(error instanceof SumgridError)) throw error;
+    const status: 1 | 2 | 3 = error.status;
+    return `${error.name} ${status}: ${error.message} (${error.output})`;
+  }
+}
+
+// @ts-expect-error: a puzzle line is text
+solve(5);
+// @ts-expect-error: not a difficulty
+generate(1, 2, "impossible");
+// @ts-expect-error: a count is text, as the program prints it
+export const counted: number = count(line);
+// @ts-expect-error: a failure's status is one of the program's exit statuses
+export const ok: SumgridError["status"] = 0;
