@@ -1,53 +1,29 @@
 #include "command_line.hpp"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <charconv>
 #include <string_view>
 #include <vector>
+
+#include "arguments.hpp"
 
 namespace sumgrid {
 namespace {
 
-// An unsigned decimal number as a person types it: digits only, no sign,
-// within 64 bits. CLI11's own conversion wraps "-1" round to 2^64 - 1 and
-// saturates numbers that are too large, so values are checked here.
-std::optional<std::uint64_t> to_unsigned(std::string_view text) {
-  std::uint64_t value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
-  return value;
-}
-
-// A validator for an option whose value is an unsigned number of at least
-// `least`, described in messages as `what`.
+// A validator for an option whose value is a whole number of at least
+// `least`, described in messages as `what`. (CLI11's own conversion wraps
+// "-1" round to 2^64 - 1 and saturates numbers that are too large, so values
+// are checked here.)
 CLI::Validator unsigned_at_least(std::uint64_t least, const std::string& what) {
   // CLI11 hands validators a mutable string; this one only reads it.
   // cppcheck-suppress constParameter
-  return {[least, what](std::string& text) -> std::string {
-            const auto value = to_unsigned(text);
-            const bool digits =
-                !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-            if (!value && digits) {
-              return "'" + text + "' is outside " + std::to_string(least) +
-                     " to 18446744073709551615";
-            }
-            if (!value) return "'" + text + "' is not " + what;
-            if (*value < least) return "'" + text + "' is less than " + std::to_string(least);
-            return {};
-          },
-          "", "unsigned"};
+  return {[least, what](std::string& text) { return whole_number_problem(text, least, what); }, "",
+          "unsigned"};
 }
 
 // A validator for --difficulty: one of the five names, as written.
 CLI::Validator difficulty_name_check() {
   // cppcheck-suppress constParameter
-  return {[](std::string& text) -> std::string {
-            if (parse_difficulty(text)) return {};
-            return "'" + text + "' is not a difficulty (easy, medium, hard, expert or beyond)";
-          },
-          "", "difficulty"};
+  return {[](std::string& text) { return difficulty_problem(text); }, "", "difficulty"};
 }
 
 // CLI11's wording where a person would put it more plainly.
@@ -71,7 +47,7 @@ EarlyExit usage_error(std::string problem) {
   for (char& c : problem) {
     if (c == '\n' || c == '\r') c = ' ';
   }
-  return {ExitStatus::usage, {}, "sumgrid: " + problem + " (see 'sumgrid --help')\n"};
+  return {ExitStatus::usage, {}, usage_message(problem)};
 }
 
 // What is wrong with an argument that no option or FILE took.
@@ -202,13 +178,13 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   const bool batch = batch_option->count() > 0;
   if (all) {
     command.mode = Command::Mode::list;
-    if (!limit.empty()) command.limit = to_unsigned(limit);
+    if (!limit.empty()) command.limit = parse_whole_number(limit);
   } else if (batch) {
     command.mode = Command::Mode::batch;
   } else if (!puzzles.empty()) {
     command.mode = Command::Mode::generate;
-    command.puzzles = *to_unsigned(puzzles);
-    if (!seed.empty()) command.seed = to_unsigned(seed);
+    command.puzzles = *parse_whole_number(puzzles);
+    if (!seed.empty()) command.seed = parse_whole_number(seed);
     if (!difficulty.empty()) command.difficulty = parse_difficulty(difficulty);
   } else if (explain) {
     command.mode = Command::Mode::explain;

@@ -10,7 +10,6 @@
 // written to standard output and standard error is. Those texts stay valid
 // until the next mode call. One call at a time: the page and the module are
 // single-threaded.
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <streambuf>
@@ -18,6 +17,7 @@
 #include <string_view>
 #include <variant>
 
+#include "arguments.hpp"
 #include "exit_status.hpp"
 #include "modes.hpp"
 #include "puzzle_io.hpp"
@@ -88,28 +88,14 @@ int finish(ExitStatus status) {
   return sumgrid::exit_code(status);
 }
 
-// An argument the program would take from its command line: decimal digits
-// only, within 64 bits and at least `least`. Otherwise a message in the
-// program's words on standard error.
+// An argument the program would take from its command line, for `option`:
+// a whole number of at least `least`, called `what` when it is none.
+// Otherwise the program's message on standard error.
 std::optional<std::uint64_t> argument(std::string_view option, std::string_view text,
-                                      std::uint64_t least) {
-  std::uint64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  const bool digits =
-      !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-  std::string problem;
-  if (digits && error == std::errc::result_out_of_range) {
-    problem = "is outside " + std::to_string(least) + " to 18446744073709551615";
-  } else if (!digits || error != std::errc{} || stop != end) {
-    problem = "is not a number";
-  } else if (value < least) {
-    problem = "is less than " + std::to_string(least);
-  } else {
-    return value;
-  }
-  static_cast<void>(errors.write("sumgrid: " + std::string(option) + ": '" + std::string(text) +
-                                 "' " + problem + "\n"));
+                                      std::uint64_t least, std::string_view what) {
+  const std::string problem = sumgrid::whole_number_problem(text, least, what);
+  if (problem.empty()) return sumgrid::parse_whole_number(text);
+  static_cast<void>(errors.write(sumgrid::usage_message(std::string(option) + ": " + problem)));
   return std::nullopt;
 }
 
@@ -160,7 +146,7 @@ int sumgrid_list(const char* text, const char* limit) {
   start();
   std::optional<std::uint64_t> most;
   if (*limit != '\0') {
-    most = argument("--max", limit, 1);
+    most = argument("--max", limit, 1, "a count");
     if (!most) return finish(ExitStatus::usage);
   }
   StringInput input(text);
@@ -171,17 +157,16 @@ int sumgrid_list(const char* text, const char* limit) {
 // prints; an empty `difficulty` leaves --difficulty out.
 int sumgrid_generate(const char* puzzles, const char* seed, const char* difficulty) {
   start();
-  const auto count = argument("--generate", puzzles, 1);
+  const auto count = argument("--generate", puzzles, 1, "a count");
   if (!count) return finish(ExitStatus::usage);
-  const auto from = argument("--seed", seed, 0);
+  const auto from = argument("--seed", seed, 0, "a number");
   if (!from) return finish(ExitStatus::usage);
   std::optional<sumgrid::Difficulty> level;
   if (*difficulty != '\0') {
     level = sumgrid::parse_difficulty(difficulty);
     if (!level) {
-      static_cast<void>(
-          errors.write("sumgrid: --difficulty: '" + std::string(difficulty) +
-                       "' is not a difficulty (easy, medium, hard, expert or beyond)\n"));
+      static_cast<void>(errors.write(
+          sumgrid::usage_message("--difficulty: " + sumgrid::difficulty_problem(difficulty))));
       return finish(ExitStatus::usage);
     }
   }

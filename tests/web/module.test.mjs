@@ -124,9 +124,11 @@ describe("all, as --all --max", () => {
     assert.throws(() => sumgrid.all(line), { name: "SumgridError", message: run.stderr.trim() });
   });
 
-  test("a bad --max is refused as the command line refuses it", () => {
-    for (const max of [0, "-1", "two"]) {
-      assert.throws(() => sumgrid.all(worked, max), (e) => e.status === 2 && /^sumgrid: --max: /.test(e.message));
+  test("a bad --max is refused in the command line's words", () => {
+    for (const max of [0, "-1", "two", "18446744073709551616", "5½"]) {
+      const run = native(["--all", "--max", String(max)], worked);
+      assert.equal(run.status, 2);
+      assert.throws(() => sumgrid.all(worked, max), { name: "SumgridError", status: 2, message: run.stderr.trim() });
     }
   });
 });
@@ -150,9 +152,15 @@ describe("generate, as --generate N --seed S", () => {
     assert.equal(text, nativeOutput(["--generate", "2", "--seed", seed]).replace(/\n$/, ""));
   });
 
-  test("a bad count or seed is refused", () => {
-    for (const [n, seed] of [[0, 1], [1, -1], [1, "18446744073709551616"], ["2x", 1]]) {
-      assert.throws(() => sumgrid.generate(n, seed), (e) => e.status === 2 && /^sumgrid: --(generate|seed): '/.test(e.message));
+  test("a bad count, seed or difficulty is refused in the command line's words", () => {
+    const cases = [[0, 1], [1, -1], [1, "18446744073709551616"], ["2x", 1], [1, 1, "silly"], [1, 1, "Hard"]];
+    for (const [n, seed, difficulty] of cases) {
+      const args = ["--generate", String(n), "--seed", String(seed)];
+      if (difficulty) args.push("--difficulty", difficulty);
+      const run = native(args);
+      assert.equal(run.status, 2);
+      assert.throws(() => sumgrid.generate(n, seed, difficulty),
+                    { name: "SumgridError", status: 2, message: run.stderr.trim() });
     }
   });
 });

@@ -1,0 +1,45 @@
+#include "arguments.hpp"
+
+#include <charconv>
+
+#include "sumgrid/grade.hpp"
+
+namespace sumgrid {
+
+std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
+  // std::from_chars alone would take a leading '-' for an unsigned type as
+  // an error, but the check for digits only is what keeps "+1" and " 1" out.
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc{} || stop != end) return std::nullopt;
+  return value;
+}
+
+std::string whole_number_problem(std::string_view text, std::uint64_t least,
+                                 std::string_view what) {
+  const std::string quoted = "'" + std::string(text) + "'";
+  const bool digits =
+      !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  const auto value = parse_whole_number(text);
+  if (!value && digits) {
+    return quoted + " is outside " + std::to_string(least) + " to 18446744073709551615";
+  }
+  if (!value) return quoted + " is not " + std::string(what);
+  if (*value < least) return quoted + " is less than " + std::to_string(least);
+  return {};
+}
+
+std::string difficulty_problem(std::string_view text) {
+  if (parse_difficulty(text)) return {};
+  return "'" + std::string(text) + "' is not a difficulty (easy, medium, hard, expert or beyond)";
+}
+
+std::string usage_message(std::string_view problem) {
+  return "sumgrid: " + std::string(problem) + " (see 'sumgrid --help')\n";
+}
+
+}  // namespace sumgrid
