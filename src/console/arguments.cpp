@@ -5,27 +5,29 @@
 #include "sumgrid/grade.hpp"
 
 namespace sumgrid {
+namespace {
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
 
 std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
-  // std::from_chars alone would take a leading '-' for an unsigned type as
-  // an error, but the check for digits only is what keeps "+1" and " 1" out.
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
+  // std::from_chars takes neither a sign nor white space for an unsigned
+  // type, and says when the digits do not fit.
   std::uint64_t value = 0;
   const char* const end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc{} || stop != end) return std::nullopt;
+  if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
   return value;
 }
 
 std::string whole_number_problem(std::string_view text, std::uint64_t least,
                                  std::string_view what) {
   const std::string quoted = "'" + std::string(text) + "'";
-  const bool digits =
-      !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
   const auto value = parse_whole_number(text);
-  if (!value && digits) {
+  if (!value && all_digits(text)) {
     return quoted + " is outside " + std::to_string(least) + " to 18446744073709551615";
   }
   if (!value) return quoted + " is not " + std::string(what);

@@ -68,17 +68,19 @@ function sumgridApi(wasm) {
   let scratchView = new Uint8Array(0);
   // The last call's answer: its output pointer and size, then its errors'.
   const answerWords = wasm._sumgrid_answer() >> 2;
+  // Makes the block hold at least `size` bytes; what it held is lost.
+  function reserve(size) {
+    if (size <= scratchView.length) return;
+    wasm._free(scratch);
+    scratchView = new Uint8Array(0);
+    scratch = wasm._malloc(size);
+    if (scratch === 0) throw new RangeError("sumgrid: the text is too large for memory");
+    scratchView = wasm.HEAPU8.subarray(scratch, scratch + size);
+  }
+  // encodeInto writes at most three bytes for each UTF-16 code unit.
+  const mostBytes = (text) => 3 * text.length + 1;
   function copyIn(texts) {
-    // encodeInto writes at most three bytes for each UTF-16 code unit.
-    let size = 0;
-    for (const text of texts) size += 3 * text.length + 1;
-    if (size > scratchView.length) {
-      wasm._free(scratch);
-      scratchView = new Uint8Array(0);
-      scratch = wasm._malloc(size);
-      if (scratch === 0) throw new RangeError("sumgrid: the text is too large for memory");
-      scratchView = wasm.HEAPU8.subarray(scratch, scratch + size);
-    }
+    reserve(texts.reduce((size, text) => size + mostBytes(text), 0));
     const pointers = [];
     let at = 0;
     for (const text of texts) {
@@ -91,7 +93,7 @@ function sumgridApi(wasm) {
   // One text, the hot path: no arrays. Returns its size in bytes; it is at
   // `scratch`.
   function copyInOne(text) {
-    if (3 * text.length + 1 > scratchView.length) copyIn([text]);
+    reserve(mostBytes(text));
     let size = copyLoops ? asciiIn(text, scratchView) : -1;
     if (size < 0) size = encoder.encodeInto(text, scratchView).written;
     scratchView[size] = 0;
