@@ -19,37 +19,19 @@
 // on one processor (taskset), and the runs are timed in turns, one of each
 // right after the other, eleven times; the table gives the medians of the
 // times and of each turn's ratio of the module to the program writing a file.
-import { execFileSync, spawnSync } from "node:child_process";
-import { closeSync, mkdtempSync, openSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
+
+import { median, NativeBatch, nativeAnswers, wellPosedSet } from "./native_batch.mjs";
 
 const pageDir = resolve(process.argv[2] ?? "build/web/page");
 const program = resolve(process.argv[3] ?? "build/web/native/sumgrid");
 const sumgrid = await import(pathToFileURL(join(pageDir, "sumgrid.mjs")).href);
 
-const set = sumgrid.generate(2000, 20261213).split("\n").slice(1);
+const set = wellPosedSet(program);
 const copies = 50;
-const puzzles = set.length * copies;
-const folder = mkdtempSync(join(tmpdir(), "sumgrid-bench-"));
-const book = join(folder, "well-posed.txt");
-writeFileSync(book, (set.join("\n") + "\n").repeat(copies));
-const empty = join(folder, "empty.txt");
-writeFileSync(empty, "");
-const answers = join(folder, "answers.txt");
+const native = new NativeBatch(program, set, copies);
 
-// Seconds for one run of the program over `file`, its output written to
-// `answers` (truncated first) or, with toFile false, discarded.
-function nativeRun(file, options, toFile) {
-  const output = toFile ? openSync(answers, "w") : "ignore";
-  const start = process.hrtime.bigint();
-  const run = spawnSync(program, ["--batch", ...options, file], { stdio: ["ignore", output, "pipe"] });
-  const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
-  if (toFile) closeSync(output);
-  if (run.status !== 0) throw new Error(`${program} failed: ${run.stderr}`);
-  return elapsed;
-}
 // Seconds per puzzle of the module's `run`, one line a call, over as many
 // puzzles as the program's batch holds.
 function webRound(run) {
@@ -57,37 +39,30 @@ function webRound(run) {
   for (let copy = 0; copy < copies; ++copy) {
     for (const line of set) run(line);
   }
-  return Number(process.hrtime.bigint() - start) / 1e9 / puzzles;
-}
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[(sorted.length - 1) / 2];
+  return Number(process.hrtime.bigint() - start) / 1e9 / native.puzzles;
 }
 const micro = (seconds) => `${(seconds * 1e6).toFixed(2)} µs`;
 
 const rows = [];
 for (const [name, run, options] of [["solve", sumgrid.solve, []], ["count", sumgrid.count, ["--count"]]]) {
-  const expected = execFileSync(program, ["--batch", ...options], { input: set.join("\n") + "\n" })
-    .toString().split("\n").slice(0, -1);
+  const expected = nativeAnswers(program, set, options);
   set.forEach((line, k) => {
     if (run(line) !== expected[k]) throw new Error(`${name} disagrees with the program on line ${k + 1}`);
   });
   webRound(run);  // V8 compiles the WebAssembly's hot functions again once they are hot
-  const startFile = median(Array.from({ length: 11 }, () => nativeRun(empty, options, true)));
-  const startDiscard = median(Array.from({ length: 11 }, () => nativeRun(empty, options, false)));
   const toFile = [];
   const discarded = [];
   const web = [];
   for (let turn = 0; turn < 11; ++turn) {
-    toFile.push((nativeRun(book, options, true) - startFile) / puzzles);
+    toFile.push(native.perPuzzle(options, true));
     web.push(webRound(run));
-    discarded.push((nativeRun(book, options, false) - startDiscard) / puzzles);
+    discarded.push(native.perPuzzle(options, false));
   }
   const ratios = web.map((time, k) => time / toFile[k]);
   rows.push(`| ${name} | ${micro(median(toFile))} | ${micro(median(discarded))} | ${micro(median(web))} | ` +
             `${median(ratios).toFixed(2)} | ${Math.min(...ratios).toFixed(2)}–${Math.max(...ratios).toFixed(2)} |`);
 }
-rmSync(folder, { recursive: true });
+native.remove();
 
 console.log(`Node ${process.version}, well-posed set (2000 puzzles, seed 20261213), one processor\n`);
 console.log("| per puzzle | native `sumgrid --batch`, to a file | native, output discarded | " +
