@@ -19,5 +19,5 @@ echo "== cppcheck"
 cppcheck --std=c++20 --language=c++ --library=posix --error-exitcode=1 --quiet --inline-suppr \
   --enable=warning,performance,portability,style \
   --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
-  -I src/solver/include -I src/solver -I src/console -I testkit/include -I tests -D__linux__ \
+  -I src/solver/include -I src/solver -I src/text -I src/console -I testkit/include -I tests -D__linux__ \
   src testkit tools bench fuzz tests/support
