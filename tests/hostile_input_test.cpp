@@ -17,9 +17,11 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/named_cases.hpp"
 #include "support/posix_child.hpp"
+#include "support/run_program.hpp"
 #include "testkit/puzzles.hpp"
 
 namespace sumgrid {
@@ -191,6 +193,72 @@ INSTANTIATE_TEST_SUITE_P(
                       p.write(std::string(kPuzzle) + "\n") && p.repeat("1 2 3 ", 1024 * kMiB);
                     },
                     kGrid, "", 0}),
+    testing::case_name);
+
+// ------------------------------------------------ input that cannot be read
+
+// Standard input that no read can take from: a folder, a closed descriptor,
+// one open for writing only. Every mode that reads says so in one line,
+// writes nothing else and fails; none aborts, and none takes the failed read
+// for an end of input.
+struct UnreadableCase {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+class UnreadableInputTest : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableInputTest, IsOneLineNamingStandardInput) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() / ("sumgrid-unreadable-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const std::string out_path = (folder / "out").string();
+  const std::string err_path = (folder / "err").string();
+  const std::string written_path = (folder / "write-only").string();
+  struct Input {
+    const char* what;
+    int fd;
+    const char* reason;
+  };
+  const Input inputs[] = {
+      {"a folder", open("/", O_RDONLY | O_DIRECTORY), "Is a directory"},
+      {"closed", -1, "Bad file descriptor"},
+      {"open for writing only", open(written_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+       "Bad file descriptor"},
+  };
+  for (const Input& input : inputs) {
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t pid = testing::start_sumgrid(input.fd, out, err, false, GetParam().arguments);
+    close(out);
+    close(err);
+    if (input.fd != -1) close(input.fd);
+    const auto status = testing::wait_for_end(pid, 60s);
+    if (!status) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(status) << input.what << ": still running";
+    ASSERT_TRUE(WIFEXITED(*status)) << input.what << ": ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 1) << input.what;
+    EXPECT_EQ(testing::read_file(out_path), "") << input.what;
+    EXPECT_EQ(testing::read_file(err_path),
+              std::string("sumgrid: cannot read standard input: ") + input.reason + "\n")
+        << input.what;
+  }
+  fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, UnreadableInputTest,
+    ::testing::Values(UnreadableCase{"without_options", {}}, UnreadableCase{"dash", {"-"}},
+                      UnreadableCase{"count", {"--count"}}, UnreadableCase{"all", {"--all"}},
+                      UnreadableCase{"batch", {"--batch"}},
+                      UnreadableCase{"batch_count", {"--batch", "--count"}},
+                      UnreadableCase{"batch_grade", {"--batch", "--grade"}},
+                      UnreadableCase{"explain", {"--explain"}}, UnreadableCase{"hint", {"--hint"}},
+                      UnreadableCase{"grade", {"--grade"}}),
     testing::case_name);
 
 }  // namespace

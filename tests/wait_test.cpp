@@ -167,6 +167,23 @@ TEST(Wait, ShowsThePromptOnTheTerminalNotInRedirectedOutput) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
+// One end of input (Ctrl-D) on an empty line ends the reading, as it does
+// for every option: the message, then the wait.
+TEST(Wait, OneEndOfInputEndsTheReading) {
+  Session session(Session::Output::terminal);
+  session.type("\x04");
+  const std::string screen = session.screen_until(kPrompt);
+  ASSERT_NE(screen, "") << "no prompt after one end of input";
+  EXPECT_NE(screen.find("sumgrid: input number 1 (the target of column 1): the input ended"),
+            std::string::npos)
+      << screen;
+  session.type("k");
+  const auto status = session.wait_for_end();
+  ASSERT_TRUE(status) << "still waiting";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+}
+
 TEST(Wait, FollowsAnInputErrorWithTheSameStatus) {
   Session session(Session::Output::terminal);
   session.type("1 2 x\n");
@@ -240,6 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, OptionsAtATerminal,
     ::testing::Values(TypedCase{"count", {"--count"}, "\r\n2\r\n"},
                       TypedCase{"all_max_1", {"--all", "--max", "1"}, kGridOnTerminal},
+                      TypedCase{"all", {"--all"}, "\r\n1 | 5 | 4 | 9 | \r\n"},
+                      TypedCase{"explain", {"--explain"}, "grade: several\r\n"},
+                      TypedCase{"hint", {"--hint"}, "(last cell)\r\n"},
+                      TypedCase{"grade", {"--grade"}, "\r\nseveral\r\n"},
                       TypedCase{"standard_input_named", {"-"}, kGridOnTerminal}),
     testing::case_name);
 

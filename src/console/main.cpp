@@ -15,9 +15,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <exception>
 #include <random>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "command_line.hpp"
@@ -53,13 +54,18 @@ void report_output_error(int error) {
 }
 
 // The run without arguments: one puzzle, its first completion, the wait.
+// Standard input is read as the option modes read it (FileInput): one end of
+// input ends it, also at a terminal, and a read that fails is an error, not
+// an end.
 int solve_and_wait() {
-  // Unsynchronised, std::cin reads standard input in blocks instead of one
-  // character at a time; no C stdio call reads it. (The wait reads the
-  // terminal itself, after discarding what is pending.)
-  std::ios_base::sync_with_stdio(false);
-
-  sumgrid::RunResult result = sumgrid::solve_input(*std::cin.rdbuf());
+  sumgrid::FileInput input("-");
+  sumgrid::RunResult result = sumgrid::solve_input(input);
+  if (input.error() != 0) {
+    result = {
+        {},
+        "sumgrid: cannot read standard input: " + std::string(std::strerror(input.error())) + "\n",
+        1};
+  }
   if (const int failure = deliver(result.output); failure != 0 && result.error.empty()) {
     result.error = "sumgrid: cannot write the solution to standard output: " +
                    std::string(std::strerror(failure)) + "\n";
@@ -112,18 +118,37 @@ class StandardError final : public sumgrid::TextSink {
   StandardOutput& output_;
 };
 
+// A mode's messages, as long as its input has not failed. A mode takes a
+// failed read for the end of its input; the read error, which run() reports
+// once the mode has returned, is then the one true message.
+class UnlessInputFailed final : public sumgrid::TextSink {
+ public:
+  UnlessInputFailed(sumgrid::TextSink& errors, const sumgrid::FileInput& input)
+      : errors_(errors), input_(input) {}
+  bool write(std::string_view text) override { return input_.error() != 0 || errors_.write(text); }
+
+ private:
+  sumgrid::TextSink& errors_;
+  const sumgrid::FileInput& input_;
+};
+
 // A seed for a run that names none; the run prints it, so that it can be
-// repeated.
+// repeated. The clock alone when the system has no source of randomness to
+// offer (std::random_device may throw).
 std::uint64_t seed_from_system() {
-  std::random_device device;
   const auto now =
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return ((std::uint64_t{device()} << 32) | device()) ^ now;
+  try {
+    std::random_device device;
+    return ((std::uint64_t{device()} << 32) | device()) ^ now;
+  } catch (const std::exception&) {
+    return now;
+  }
 }
 
 // The mode's answer to what it reads from `input`.
 ExitStatus answer(const sumgrid::Command& command, std::streambuf& input, StandardOutput& output,
-                  StandardError& errors) {
+                  sumgrid::TextSink& errors) {
   using Mode = sumgrid::Command::Mode;
   switch (command.mode) {
     case Mode::solve:
@@ -161,8 +186,9 @@ ExitStatus run(const sumgrid::Command& command, StandardOutput& output, Standard
     report("sumgrid: cannot open " + name + ": " + std::strerror(input.error()) + "\n");
     return ExitStatus::failure;
   }
+  UnlessInputFailed mode_errors(errors, input);
   ExitStatus status =
-      input.error() == 0 ? answer(command, input, output, errors) : ExitStatus::failure;
+      input.error() == 0 ? answer(command, input, output, mode_errors) : ExitStatus::failure;
   if (input.error() != 0) {
     static_cast<void>(output.flush());
     report("sumgrid: cannot read " + name + ": " + std::strerror(input.error()) + "\n");

@@ -26,7 +26,11 @@ pid_t start_sumgrid(int in, int out, int err, bool terminal_session,
     setsid();
     ioctl(in, TIOCSCTTY, 0);
   }
-  dup2(in, 0);
+  if (in < 0) {
+    close(0);
+  } else {
+    dup2(in, 0);
+  }
   dup2(out, 1);
   dup2(err, 2);
   close_range(3, ~0U, 0);  // an inherited pipe end would keep EOF from coming

@@ -12,8 +12,8 @@
 namespace sumgrid::testing {
 
 // Runs sumgrid with `in`, `out` and `err` as its descriptors 0, 1 and 2 and
-// no other descriptor open. With `terminal_session`, the child gets a session
-// of its own whose controlling terminal is `in`, as a login terminal gives a
+// no other descriptor open; with `in` -1, descriptor 0 is closed. With `terminal_session`, the
+// child gets a session of its own whose controlling terminal is `in`, as a login terminal gives a
 // shell. `arguments` follow the program's name. Returns the child's pid, or
 // -1 when it could not be forked.
 pid_t start_sumgrid(int in, int out, int err, bool terminal_session = false,
