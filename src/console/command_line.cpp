@@ -1,6 +1,7 @@
 #include "command_line.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -158,19 +159,38 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   // Arguments that nothing takes are named below, in words of this program.
   app.allow_extras();
 
+  // "--" ends the options: what follows is FILE, whatever it looks like. It
+  // is split off here, as CLI11 would take a "--" after --batch for the end
+  // of that option's values and go on reading options after it.
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto marker = std::find(arguments.begin(), arguments.end(), "--");
+  const std::vector<std::string> operands(marker == arguments.end() ? marker : marker + 1,
+                                          arguments.end());
+  // "--batch=" names a file, the one with the empty name, which cannot be
+  // opened; CLI11 would take it for a --batch without a value.
+  const bool batch_named_empty = std::find(arguments.begin(), marker, "--batch=") != marker;
+  arguments.erase(marker, arguments.end());
   try {
     // CLI11 takes the arguments without the program's name, last first.
-    std::vector<std::string> arguments(argv + 1, argv + argc);
     std::reverse(arguments.begin(), arguments.end());
     app.parse(arguments);
   } catch (const CLI::ParseError& error) {
     return usage_error(error.what());
   }
-  for (const std::string& extra : app.remaining()) {
-    if (extra != "--") return usage_error(unexpected(extra));  // "--" ends the options
-  }
+  if (!app.remaining().empty()) return usage_error(unexpected(app.remaining().front()));
   if (help) return EarlyExit{ExitStatus::success, usage_text(), {}};
   if (version) return EarlyExit{ExitStatus::success, "sumgrid " SUMGRID_VERSION "\n", {}};
+
+  // --batch takes one FILE at most, so it is given once: a second one would
+  // silently drop the first one's FILE.
+  if (batch_option->count() > 1) {
+    const auto& given = batch_option->results();
+    std::vector<std::string> named;
+    std::copy_if(given.begin(), given.end(), std::back_inserter(named),
+                 [](const std::string& name) { return !name.empty() && name != "-"; });
+    if (named.size() > 1) return usage_error("one FILE at most: '" + named[1] + "' is a second");
+    return usage_error("--batch is given once at most");
+  }
 
   Command command;
   command.count = count;
@@ -194,21 +214,26 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
     command.mode = Command::Mode::grade;
   } else if (count) {
     command.mode = Command::Mode::count;
-  } else if (file_option->count() == 0) {
+  } else if (file_option->count() == 0 && operands.empty()) {
     return usage_error(
         "nothing to do: give a FILE, --count, --all, --batch, --generate, --explain, --hint or "
         "--grade");
   }
 
-  // The FILE, wherever it was given; one at most.
-  const bool batch_named_one = batch && batch_file != "-";
-  if (batch_named_one && file_option->count() > 0) {
-    return usage_error(unexpected(file));
+  // The FILE, wherever it was given: as --batch's value, among the options
+  // or after "--"; one at most.
+  std::vector<std::string> files;
+  if (batch_named_empty) {
+    files.emplace_back();
+  } else if (batch && batch_file != "-") {
+    files.push_back(batch_file);
   }
-  if (batch_named_one) command.file = batch_file;
-  if (file_option->count() > 0) {
+  if (file_option->count() > 0) files.push_back(file);
+  files.insert(files.end(), operands.begin(), operands.end());
+  if (files.size() > 1) return usage_error("one FILE at most: '" + files[1] + "' is a second");
+  if (!files.empty()) {
     if (!reads_puzzles(command.mode)) return usage_error("--generate reads no FILE");
-    command.file = file;
+    command.file = files.front();
   }
   return command;
 }
