@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "command_line.hpp"
 #include "support/named_cases.hpp"
@@ -349,6 +354,97 @@ TEST(Cli, ReportsAStandardOutputThatCannotBeWritten) {
       run_sumgrid("4 4 4 4 4 5 4 4 4 4 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "", "/dev/full");
   EXPECT_EQ(nothing.error, "");
   EXPECT_EQ(nothing.exit_status, 0);
+}
+
+// ------------------------------------------------- the documents' messages
+
+// What the README and the manual page quote of the program's messages: each
+// whole quoted line that starts with "sumgrid: ", in the README's indented
+// examples and backquoted spans and in the manual's unfilled blocks (roff
+// escapes undone).
+std::vector<std::string> quoted_messages(const std::string& text, bool roff) {
+  std::vector<std::string> quoted;
+  std::istringstream lines(text);
+  bool unfilled = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (roff) {
+      if (line == ".nf" || line == ".fi") unfilled = line == ".nf";
+      if (!unfilled || !line.starts_with("sumgrid: ")) continue;
+      for (const auto& [escape, plain] :
+           {std::pair{"\\-", "-"}, std::pair{"\\(aq", "'"}, std::pair{"\\(dq", "\""}}) {
+        for (auto at = line.find(escape); at != std::string::npos; at = line.find(escape, at)) {
+          line.replace(at, std::string_view(escape).size(), plain);
+        }
+      }
+      quoted.push_back(line);
+    } else if (line.starts_with("    sumgrid: ")) {
+      quoted.push_back(line.substr(4));
+    } else {
+      for (auto at = line.find("`sumgrid: "); at != std::string::npos;
+           at = line.find("`sumgrid: ", at + 1)) {
+        const auto end = line.find('`', at + 1);
+        if (end != std::string::npos) quoted.push_back(line.substr(at + 1, end - at - 1));
+      }
+    }
+  }
+  return quoted;
+}
+
+// Every message the documents quote is one the program prints, word for
+// word: each comes from one of these runs. (A quote without a run here
+// fails, so that the documents cannot drift from the program again.)
+TEST(Documents, QuoteOnlyMessagesTheProgramPrints) {
+  const std::string puzzle_line = kWorkedLine + "\n";
+  std::string book;
+  for (int line = 1; line <= 9; ++line) {
+    book += line == 4 ? "16 19 20\n" : line == 9 ? kWorkedLine + " 1\n" : puzzle_line;
+  }
+  struct Run {
+    std::string input;
+    std::string arguments;
+    std::string output_path;
+  };
+  const std::vector<Run> runs = {
+      {"16 19 20 20 24 20 18 17 21 19\n8 1 6 3\n3 0 0 0\n4 0 2 5\nfive 0 0 9\n", "", ""},
+      {"0x10 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9", "", ""},
+      {"16 19 20 20 24 20 18 17 21 19\n8 1 6 3\n", "", ""},
+      {"16 19 20 20 24 20 18 17 21 4294967312", "", ""},
+      {book, "--batch", ""},
+      {"", "--max 2", ""},
+      {"", "--bogus", ""},
+      {"", "book.txt", ""},
+      {"", "/", ""},
+      {puzzle_line, "", "/dev/full"},
+      {puzzle_line, "--count", "/dev/full"},
+  };
+  std::set<std::string> printed;
+  for (const Run& run : runs) {
+    std::istringstream error(run_sumgrid(run.input, run.arguments, run.output_path).error);
+    for (std::string line; std::getline(error, line);) printed.insert(line);
+  }
+  {
+    // Standard input a folder, which the runs above cannot give (their input is a file).
+    const std::string command = "\"" + testing::sumgrid_path() + "\" </ 2>&1 >/dev/null";
+    // NOLINTNEXTLINE(cert-env33-c): runs the program as a shell would
+    std::FILE* shell = popen(command.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::array<char, 256> text{};
+    const std::size_t n = std::fread(text.data(), 1, text.size(), shell);
+    pclose(shell);
+    std::istringstream error(std::string(text.data(), n));
+    for (std::string line; std::getline(error, line);) printed.insert(line);
+  }
+  for (const auto& [path, roff] : {std::pair{std::string(SUMGRID_README), false},
+                                   std::pair{std::string(SUMGRID_MANUAL_PAGE_SOURCE), true}}) {
+    const std::string text = testing::read_file(path);
+    ASSERT_NE(text, "") << path;
+    const auto quoted = quoted_messages(text, roff);
+    EXPECT_GE(quoted.size(), 5U) << path << ": the quotes are no longer found";
+    for (const std::string& message : quoted) {
+      EXPECT_TRUE(printed.contains(message)) << path << " quotes a message no run here printed:\n"
+                                             << message;
+    }
+  }
 }
 #endif
 
