@@ -28,7 +28,13 @@ grep -E '^stat::number_of_executed_units' "$findings/log"
 rm -rf "$findings"
 
 echo "== Windows: the 64-bit build and its tests under Wine"
+retries=build/windows-x64/wine-retries.log  # see tests/run-under-wine.sh
+rm -f "$retries"
 cmake --workflow --preset windows-x64
+if [ -s "$retries" ]; then
+  echo "== Wine failed to start these test programs, which were started again:"
+  cat "$retries"
+fi
 
 echo "== Windows: the 32-bit build, run under Wine with qemu-user emulating its 32-bit half"
 cmake --workflow --preset windows-x86
