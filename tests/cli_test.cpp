@@ -135,6 +135,7 @@ TEST_P(OptionRunTest, Run) {
 }
 
 const std::string kWorkedLine = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
+const std::string kSolvedLine = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 9\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Options, OptionRunTest,
@@ -185,6 +186,21 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"hint", "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 0", "--hint",
                 "column 4 adds up to 20: 20 - 3 - 2 - 6 = 9, so row 4, column 4 is 9 (last cell)\n",
                 "", 0},
+        // Every given of a full correct grid is spare (its row decides it).
+        CliCase{"spare_in_a_full_grid", kSolvedLine, "--spare",
+                "row 1, column 1\nrow 1, column 2\nrow 1, column 3\nrow 1, column 4\n"
+                "row 2, column 1\nrow 2, column 2\nrow 2, column 3\nrow 2, column 4\n"
+                "row 3, column 1\nrow 3, column 2\nrow 3, column 3\nrow 3, column 4\n"
+                "row 4, column 1\nrow 4, column 2\nrow 4, column 3\nrow 4, column 4\n",
+                "", 0},
+        CliCase{"spare_of_a_puzzle_with_two_completions", kWorkedLine, "--spare", "", "", 0},
+        CliCase{"spare_of_bad_input", "16 19", "--spare", "",
+                "sumgrid: input number 3 (the target of column 3): " + kEnded, 1},
+        CliCase{"suggest", testing::kWorkedText, "--suggest", "row 2, column 3 is 7\n", "", 0},
+        CliCase{"suggest_for_one_completion", kSolvedLine, "--suggest",
+                "nothing to suggest: the puzzle has one completion\n", "", 0},
+        CliCase{"suggest_for_no_completion", "4 4 4 5 4 4 4 4 4 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                "--suggest", "nothing to suggest: the puzzle has no completion\n", "", 0},
         CliCase{"explain", "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 0",
                 "--explain",
                 "1. column 4 adds up to 20: 20 - 3 - 2 - 6 = 9, so row 4, column 4 is 9 (last "
@@ -196,7 +212,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ------------------------------------------------------------- a named FILE
 
 const std::string kExamples = std::string(SUMGRID_EXAMPLES_DIR) + "/";
-const std::string kSolvedLine = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 9\n";
 
 // Every mode that reads a puzzle reads a FILE named on the command line, and
 // standard input (here a different puzzle) is left alone; "-" names standard

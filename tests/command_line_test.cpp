@@ -263,7 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyCase{"nothing_to_do",
                   {"--"},
                   "nothing to do: give a FILE, --count, --all, --batch, --generate, --explain, "
-                  "--hint or --grade"},
+                  "--hint, --grade, --spare or --suggest"},
+        EarlyCase{"spare_in_a_batch", {"--batch", "--spare"}, "--batch excludes --spare"},
+        EarlyCase{"spare_and_suggest", {"--spare", "--suggest"}, "--spare excludes --suggest"},
+        EarlyCase{"suggest_and_hint", {"--hint", "--suggest"}, "--hint excludes --suggest"},
         EarlyCase{"difficulty_without_generate",
                   {"--difficulty", "hard"},
                   "--difficulty requires --generate"},
@@ -303,8 +306,8 @@ TEST(CommandLine, HelpNamesEveryOptionOnALineOfItsOwn) {
   const std::string help = usage_text();
   for (const char* option :
        {"\n  --count ", "\n  --all ", "\n  --max N ", "\n  --batch [FILE] ", "\n  --generate N ",
-        "\n  --seed S ", "\n  --explain ", "\n  --hint ", "\n  --grade ", "\n  --difficulty L ",
-        "\n  -h, --help ", "\n  --version "}) {
+        "\n  --seed S ", "\n  --explain ", "\n  --hint ", "\n  --grade ", "\n  --spare ",
+        "\n  --suggest ", "\n  --difficulty L ", "\n  -h, --help ", "\n  --version "}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_NE(help.find("Exit status: 0"), std::string::npos);
@@ -331,7 +334,7 @@ TEST(CommandLine, TheManualPageDescribesEveryOptionOfTheHelp) {
       start = help[end] == ',' ? end + 2 : help.size();
     }
   }
-  EXPECT_EQ(options, 13);  // -h and --help, and the eleven others
+  EXPECT_EQ(options, 15);  // -h and --help, and the thirteen others
 }
 
 }  // namespace

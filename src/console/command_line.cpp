@@ -86,6 +86,10 @@ std::string usage_text() {
          "  --grade          print the grade: easy, medium, hard, expert or beyond\n"
          "                   (none: no completion, several: more than one); with\n"
          "                   --batch, one grade per puzzle\n"
+         "  --spare          print the givens that could each go with the puzzle keeping\n"
+         "                   its one completion, one \"row R, column C\" a line\n"
+         "  --suggest        print the given (\"row R, column C is V\") that leaves a\n"
+         "                   puzzle with several completions the fewest\n"
          "  --difficulty L   with --generate: puzzles of exactly that grade, without a\n"
          "                   given to spare for it (easy, medium, hard, expert, beyond)\n"
          "  -h, --help       show this help and exit\n"
@@ -123,6 +127,8 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   bool explain = false;
   bool hint = false;
   bool grade = false;
+  bool spare = false;
+  bool suggest = false;
   std::string difficulty;
   app.add_flag("-h,--help", help);
   app.add_flag("--version", version);
@@ -148,14 +154,21 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   auto* explain_flag = app.add_flag("--explain", explain);
   auto* hint_flag = app.add_flag("--hint", hint);
   auto* grade_flag = app.add_flag("--grade", grade);
+  auto* spare_flag = app.add_flag("--spare", spare);
+  auto* suggest_flag = app.add_flag("--suggest", suggest);
   auto* file_option = app.add_option("FILE", file);
   all_flag->excludes(count_flag)->excludes(batch_option);
   generate_option->excludes(count_flag)->excludes(all_flag)->excludes(batch_option);
-  for (auto* flag : {explain_flag, hint_flag, grade_flag}) {
+  for (auto* flag : {explain_flag, hint_flag, grade_flag, spare_flag, suggest_flag}) {
     flag->excludes(count_flag)->excludes(all_flag)->excludes(generate_option);
   }
   explain_flag->excludes(hint_flag)->excludes(grade_flag)->excludes(batch_option);
   hint_flag->excludes(grade_flag)->excludes(batch_option);
+  // One puzzle's answer each, with no line form for a batch.
+  for (auto* flag : {spare_flag, suggest_flag}) {
+    flag->excludes(explain_flag)->excludes(hint_flag)->excludes(grade_flag)->excludes(batch_option);
+  }
+  spare_flag->excludes(suggest_flag);
   // Arguments that nothing takes are named below, in words of this program.
   app.allow_extras();
 
@@ -212,12 +225,16 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
     command.mode = Command::Mode::hint;
   } else if (grade) {
     command.mode = Command::Mode::grade;
+  } else if (spare) {
+    command.mode = Command::Mode::spare;
+  } else if (suggest) {
+    command.mode = Command::Mode::suggest;
   } else if (count) {
     command.mode = Command::Mode::count;
   } else if (file_option->count() == 0 && operands.empty()) {
     return usage_error(
-        "nothing to do: give a FILE, --count, --all, --batch, --generate, --explain, --hint or "
-        "--grade");
+        "nothing to do: give a FILE, --count, --all, --batch, --generate, --explain, --hint, "
+        "--grade, --spare or --suggest");
   }
 
   // The FILE, wherever it was given: as --batch's value, among the options

@@ -14,7 +14,7 @@ namespace sumgrid {
 // What the program is asked to do. A command line with no option but a FILE
 // is `solve`: the run without arguments' answer, without its wait.
 struct Command {
-  enum class Mode { solve, count, list, batch, generate, explain, hint, grade };
+  enum class Mode { solve, count, list, batch, generate, explain, hint, grade, spare, suggest };
   Mode mode = Mode::solve;
   bool count = false;                    // batch: counts instead of completions
   bool grade = false;                    // batch: grades instead of completions

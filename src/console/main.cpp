@@ -1,7 +1,8 @@
 // sumgrid: without arguments, reads one puzzle from standard input, writes
 // its first completion to standard output, then waits for a key (see
 // wait.hpp). With arguments (see command_line.hpp) it solves, counts, lists,
-// works through a file of puzzles, makes new ones, explains, hints or grades,
+// works through a file of puzzles, makes new ones, explains, hints, grades, or
+// names a puzzle's spare givens or the given that narrows it most,
 // and never waits: output reaches its reader before the program waits for
 // more input, and standard error keeps its order with standard output.
 //
@@ -163,6 +164,10 @@ ExitStatus answer(const sumgrid::Command& command, std::streambuf& input, Standa
       return sumgrid::hint_puzzle(input, output, errors);
     case Mode::grade:
       return sumgrid::grade_puzzle(input, output, errors);
+    case Mode::spare:
+      return sumgrid::spare_puzzle(input, output, errors);
+    case Mode::suggest:
+      return sumgrid::suggest_puzzle(input, output, errors);
     case Mode::batch: {
       auto each =
           command.count ? sumgrid::BatchAnswer::count : sumgrid::BatchAnswer::first_completion;

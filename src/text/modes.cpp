@@ -7,6 +7,7 @@
 #include "puzzle_io.hpp"
 #include "sumgrid/generator.hpp"
 #include "sumgrid/grade.hpp"
+#include "sumgrid/setter.hpp"
 #include "sumgrid/solver.hpp"
 
 namespace sumgrid {
@@ -49,6 +50,14 @@ class GridLister final : public CompletionVisitor {
   std::uint64_t listed_ = 0;
   std::string text_;
 };
+
+// "row R, column C" for the cell with cell index `cell`, counted from 1.
+void append_cell(std::string& text, int cell) {
+  text += "row ";
+  append_number(text, static_cast<std::uint64_t>(cell % 4) + 1);
+  text += ", column ";
+  append_number(text, static_cast<std::uint64_t>(cell / 4) + 1);
+}
 
 }  // namespace
 
@@ -210,6 +219,39 @@ ExitStatus grade_puzzle(std::streambuf& input, TextSink& output, TextSink& error
   Targets targets{};
   if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
   std::string text(grade_name(grade_puzzle(grid, targets)));
+  text += '\n';
+  return output.write(text) ? ExitStatus::success : ExitStatus::failure;
+}
+
+ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+  Grid grid;
+  Targets targets{};
+  if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
+  const std::uint16_t spare = spare_givens(grid, targets);
+  std::string text;
+  for (int position = 0; position < kEndPosition; ++position) {
+    const int cell = cell_at(position);
+    if ((spare & (1U << cell)) == 0) continue;
+    append_cell(text, cell);
+    text += '\n';
+  }
+  return output.write(text) ? ExitStatus::success : ExitStatus::failure;
+}
+
+ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+  Grid grid;
+  Targets targets{};
+  if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
+  std::string text;
+  if (const auto suggestion = suggest_given(grid, targets)) {
+    append_cell(text, suggestion->cell);
+    text += " is ";
+    append_number(text, static_cast<std::uint64_t>(suggestion->value));
+  } else if (count_completions(grid, targets) == 1) {
+    text = "nothing to suggest: the puzzle has one completion";
+  } else {
+    text = "nothing to suggest: the puzzle has no completion";
+  }
   text += '\n';
   return output.write(text) ? ExitStatus::success : ExitStatus::failure;
 }

@@ -91,6 +91,16 @@ ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors
 // Reads one puzzle and writes its grade and a line break.
 ExitStatus grade_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
 
+// Reads one puzzle and writes its spare givens (spare_givens), one line
+// "row R, column C" each (counted from 1) in reading order; nothing when the
+// puzzle has none, also when it does not have exactly one completion.
+ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+
+// Reads one puzzle and writes one line: the given that narrows it the most
+// (suggest_given) as "row R, column C is V", or "nothing to suggest: the
+// puzzle has one completion" (or "no completion").
+ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+
 // One step as a sentence, without number or line break: the line or group
 // with what it adds up to, the numbers, the conclusion and the rule.
 // `grid` is the puzzle the step belongs to (its givens are shown).

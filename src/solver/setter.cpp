@@ -1,0 +1,40 @@
+#include "sumgrid/setter.hpp"
+
+namespace sumgrid {
+
+std::uint16_t spare_givens(const Grid& grid, const Targets& targets) {
+  if (count_completions(grid, targets) != 1) return 0;
+  Grid without = grid;
+  std::uint16_t spare = 0;
+  for (int cell = 0; cell < 16; ++cell) {
+    if (grid.fixed[cell] == 0) continue;
+    without.fixed[cell] = 0;
+    // The completion that the full puzzle has is one of those without the
+    // given, so the count is at least 1: exactly 1 means the given adds nothing.
+    if (count_completions(without, targets) == 1) spare |= static_cast<std::uint16_t>(1U << cell);
+    without.fixed[cell] = 1;
+  }
+  return spare;
+}
+
+std::optional<Suggestion> suggest_given(const Grid& grid, const Targets& targets) {
+  const std::uint64_t total = count_completions(grid, targets);
+  if (total < 2) return std::nullopt;
+  std::optional<Suggestion> best;
+  Grid with = grid;
+  for (int position = 0; position < kEndPosition; ++position) {
+    const int cell = cell_at(position);
+    if (grid.fixed[cell] != 0) continue;
+    with.fixed[cell] = 1;
+    for (std::int32_t value = 1; value <= 9; ++value) {
+      with.values[cell] = value;
+      const std::uint64_t left = count_completions(with, targets);
+      if (left > 0 && (!best || left < best->completions)) best = Suggestion{cell, value, left};
+    }
+    with.fixed[cell] = 0;
+    with.values[cell] = grid.values[cell];
+  }
+  return best;
+}
+
+}  // namespace sumgrid
