@@ -79,11 +79,16 @@ function sumgridApi(wasm) {
   }
   // encodeInto writes at most three bytes for each UTF-16 code unit.
   const mostBytes = (text) => 3 * text.length + 1;
+  // A null text is passed as a null pointer: an option left out.
   function copyIn(texts) {
-    reserve(texts.reduce((size, text) => size + mostBytes(text), 0));
+    reserve(texts.reduce((size, text) => size + mostBytes(text ?? ""), 0));
     const pointers = [];
     let at = 0;
     for (const text of texts) {
+      if (text === null) {
+        pointers.push(0);
+        continue;
+      }
       pointers.push(scratch + at);
       at += encoder.encodeInto(text, scratchView.subarray(at)).written;
       scratchView[at++] = 0;
@@ -119,7 +124,7 @@ function sumgridApi(wasm) {
   }
   // Runs a bridge call on the texts and turns its result into a value or a throw.
   function run(call, texts) {
-    return answer(call(...copyIn(texts.map(String))));
+    return answer(call(...copyIn(texts.map((text) => (text === null ? null : String(text))))));
   }
   // What the program does for a run without --seed: a seed from the system.
   function newSeed() {
@@ -137,12 +142,12 @@ function sumgridApi(wasm) {
   return {
     solve: (line) => batch(line, 0),
     count: (line) => batch(line, 1),
-    all: (line, max) => run(wasm._sumgrid_list, [line, max === undefined ? "" : max]),
+    all: (line, max) => run(wasm._sumgrid_list, [line, max ?? null]),
     grade: (line) => run(wasm._sumgrid_grade, [line]),
     explain: (line) => run(wasm._sumgrid_explain, [line]),
     hint: (line) => run(wasm._sumgrid_hint, [line]),
     generate: (n, seed, difficulty) =>
-      run(wasm._sumgrid_generate, [n, seed ?? newSeed(), difficulty ?? ""]),
+      run(wasm._sumgrid_generate, [n, seed ?? newSeed(), difficulty ?? null]),
     fieldError: (ordinal, text) => {
       copyInOne(String(text));
       const message = wasm._sumgrid_field_error(ordinal, scratch);

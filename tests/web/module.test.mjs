@@ -125,7 +125,7 @@ describe("all, as --all --max", () => {
   });
 
   test("a bad --max is refused in the command line's words", () => {
-    for (const max of [0, "-1", "two", "18446744073709551616", "5½"]) {
+    for (const max of [0, "-1", "two", "18446744073709551616", "5½", ""]) {
       const run = native(["--all", "--max", String(max)], worked);
       assert.equal(run.status, 2);
       assert.throws(() => sumgrid.all(worked, max), { name: "SumgridError", status: 2, message: run.stderr.trim() });
@@ -153,10 +153,11 @@ describe("generate, as --generate N --seed S", () => {
   });
 
   test("a bad count, seed or difficulty is refused in the command line's words", () => {
-    const cases = [[0, 1], [1, -1], [1, "18446744073709551616"], ["2x", 1], [1, 1, "silly"], [1, 1, "Hard"]];
+    const cases = [[0, 1], [1, -1], [1, "18446744073709551616"], ["2x", 1], [1, 1, "silly"], [1, 1, "Hard"],
+                   ["", 1], [1, ""], [1, 1, ""]];
     for (const [n, seed, difficulty] of cases) {
       const args = ["--generate", String(n), "--seed", String(seed)];
-      if (difficulty) args.push("--difficulty", difficulty);
+      if (difficulty !== undefined) args.push("--difficulty", difficulty);
       const run = native(args);
       assert.equal(run.status, 2);
       assert.throws(() => sumgrid.generate(n, seed, difficulty),
