@@ -68,12 +68,14 @@ function sumgridApi(wasm) {
   let scratchView = new Uint8Array(0);
   // The last call's answer: its output pointer and size, then its errors'.
   const answerWords = wasm._sumgrid_answer() >> 2;
-  // Makes the block hold at least `size` bytes; what it held is lost.
+  // Makes the block hold at least `size` bytes; what it held is lost. When
+  // the memory has grown, the view is of the old buffer, detached and empty,
+  // and the block is made again.
   function reserve(size) {
     if (size <= scratchView.length) return;
     wasm._free(scratch);
     scratchView = new Uint8Array(0);
-    scratch = wasm._malloc(size);
+    scratch = wasm._malloc(size) >>> 0;
     if (scratch === 0) throw new RangeError("sumgrid: the text is too large for memory");
     scratchView = wasm.HEAPU8.subarray(scratch, scratch + size);
   }
@@ -150,7 +152,7 @@ function sumgridApi(wasm) {
       run(wasm._sumgrid_generate, [n, seed ?? newSeed(), difficulty ?? null]),
     fieldError: (ordinal, text) => {
       copyInOne(String(text));
-      const message = wasm._sumgrid_field_error(ordinal, scratch);
+      const message = wasm._sumgrid_field_error(ordinal, scratch) >>> 0;
       return copyOut(message, wasm.HEAPU8.indexOf(0, message) - message);
     },
   };

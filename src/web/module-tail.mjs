@@ -1,11 +1,98 @@
 
-const api = sumgridApi(await createSumgridWasm());
+// The instance the calls go to, started when first needed. Its runtime's
+// print and printErr (an abort's message) write nothing: a library does not
+// talk on the console, and every failure reaches the caller as a throw.
+let current = null;
+function instance() {
+  if (current === null) {
+    // Compiled synchronously, the factory returns the instance ready; its
+    // `ready` promise is settled, and a failed start has thrown already.
+    const wasm = createSumgridWasm({ print() {}, printErr() {} });
+    wasm.ready.catch(() => {});
+    current = { wasm, api: sumgridApi(wasm) };
+  }
+  return current;
+}
+instance();
 
-export const solve = api.solve;
-export const count = api.count;
-export const all = api.all;
-export const grade = api.grade;
-export const explain = api.explain;
-export const hint = api.hint;
-export const generate = api.generate;
+// Memory a WebAssembly instance has grown to is never given back; after a
+// call that needed more than this (a line of millions of characters, an
+// answer of millions of lines), the next call starts a fresh instance and
+// the old one is left to the garbage collector.
+const keptMemory = 64 << 20;
+
+// Runs `method` of the current instance. A SumgridError is the program's
+// answer. Anything else came from outside the program's own paths: an abort
+// (memory exhausted even at 4 GiB, or a fault), or an answer too long for a
+// JavaScript string. After an abort the instance's memory is in no known
+// state, so it is never used again: the next call starts a fresh one.
+function call(method, ...args) {
+  const { wasm, api } = instance();
+  try {
+    return api[method](...args);
+  } catch (error) {
+    if (error instanceof SumgridError) throw error;
+    current = null;
+    if (error instanceof Error && !(error instanceof WebAssembly.RuntimeError)) throw error;
+    throw new Error("sumgrid: the WebAssembly aborted, out of memory or on a fault; " +
+                    "the next call starts a fresh instance", { cause: error });
+  } finally {
+    if (current !== null && wasm.HEAPU8.length > keptMemory) current = null;
+  }
+}
+
+// Arguments are checked before they reach the program, as JavaScript
+// functions check theirs: the program reads text, and String() of an object
+// or of undefined would be read as a puzzle. A whole number is a bigint, a
+// number that is an integer, or decimal text; its value (0, -1, 2^64) is the
+// program's to judge, in its own words.
+function shown(value) {
+  if (typeof value === "number" || typeof value === "bigint") return String(value);
+  if (typeof value === "string") return "a string";
+  return value === null ? "null" : typeof value === "object" ? "an object" : String(value);
+}
+function checkLine(name, line) {
+  if (typeof line !== "string") {
+    throw new TypeError(`sumgrid: ${name}(): line must be a string, not ${shown(line)}`);
+  }
+}
+function checkWhole(name, argument, value) {
+  if (typeof value === "bigint" || typeof value === "string" || Number.isInteger(value)) return;
+  throw new TypeError(`sumgrid: ${name}(): ${argument} must be a whole number ` +
+                      `(an integer, a bigint or decimal text), not ${shown(value)}`);
+}
+
+export function solve(line) {
+  checkLine("solve", line);
+  return call("solve", line);
+}
+export function count(line) {
+  checkLine("count", line);
+  return call("count", line);
+}
+export function all(line, max) {
+  checkLine("all", line);
+  if (max !== undefined) checkWhole("all", "max", max);
+  return call("all", line, max);
+}
+export function grade(line) {
+  checkLine("grade", line);
+  return call("grade", line);
+}
+export function explain(line) {
+  checkLine("explain", line);
+  return call("explain", line);
+}
+export function hint(line) {
+  checkLine("hint", line);
+  return call("hint", line);
+}
+export function generate(n, seed, difficulty) {
+  checkWhole("generate", "n", n);
+  if (seed !== undefined) checkWhole("generate", "seed", seed);
+  if (difficulty !== undefined && typeof difficulty !== "string") {
+    throw new TypeError(`sumgrid: generate(): difficulty must be a string, not ${shown(difficulty)}`);
+  }
+  return call("generate", n, seed, difficulty);
+}
 export { SumgridError };
