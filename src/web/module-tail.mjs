@@ -20,25 +20,28 @@ instance();
 // answer of millions of lines), the next call starts a fresh instance and
 // the old one is left to the garbage collector.
 const keptMemory = 64 << 20;
+function settle(wasm) {
+  if (current !== null && current.wasm === wasm && wasm.HEAPU8.length > keptMemory) current = null;
+}
+function answered(value, wasm) {
+  settle(wasm);
+  return value;
+}
 
-// Runs `method` of the current instance. A SumgridError is the program's
-// answer. Anything else came from outside the program's own paths: an abort
-// (memory exhausted even at 4 GiB, or a fault), or an answer too long for a
+// What a call that threw throws. A SumgridError is the program's answer.
+// Anything else came from outside the program's own paths: an abort (memory
+// exhausted even at 4 GiB, or a fault), or an answer too long for a
 // JavaScript string. After an abort the instance's memory is in no known
 // state, so it is never used again: the next call starts a fresh one.
-function call(method, ...args) {
-  const { wasm, api } = instance();
-  try {
-    return api[method](...args);
-  } catch (error) {
-    if (error instanceof SumgridError) throw error;
-    current = null;
-    if (error instanceof Error && !(error instanceof WebAssembly.RuntimeError)) throw error;
-    throw new Error("sumgrid: the WebAssembly aborted, out of memory or on a fault; " +
-                    "the next call starts a fresh instance", { cause: error });
-  } finally {
-    if (current !== null && wasm.HEAPU8.length > keptMemory) current = null;
+function failed(error, wasm) {
+  if (error instanceof SumgridError) {
+    settle(wasm);
+    return error;
   }
+  current = null;
+  if (error instanceof Error && !(error instanceof WebAssembly.RuntimeError)) return error;
+  return new Error("sumgrid: the WebAssembly aborted, out of memory or on a fault; " +
+                   "the next call starts a fresh instance", { cause: error });
 }
 
 // Arguments are checked before they reach the program, as JavaScript
@@ -62,30 +65,63 @@ function checkWhole(name, argument, value) {
                       `(an integer, a bigint or decimal text), not ${shown(value)}`);
 }
 
+// Each function spelled out: solve() and count() are a microsecond's work,
+// and a shared caller taking the method's name and spread arguments would
+// be a good part of that.
 export function solve(line) {
   checkLine("solve", line);
-  return call("solve", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.solve(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
 }
 export function count(line) {
   checkLine("count", line);
-  return call("count", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.count(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
 }
 export function all(line, max) {
   checkLine("all", line);
   if (max !== undefined) checkWhole("all", "max", max);
-  return call("all", line, max);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.all(line, max), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
 }
 export function grade(line) {
   checkLine("grade", line);
-  return call("grade", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.grade(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
 }
 export function explain(line) {
   checkLine("explain", line);
-  return call("explain", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.explain(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
 }
 export function hint(line) {
   checkLine("hint", line);
-  return call("hint", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.hint(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
 }
 export function generate(n, seed, difficulty) {
   checkWhole("generate", "n", n);
@@ -93,6 +129,11 @@ export function generate(n, seed, difficulty) {
   if (difficulty !== undefined && typeof difficulty !== "string") {
     throw new TypeError(`sumgrid: generate(): difficulty must be a string, not ${shown(difficulty)}`);
   }
-  return call("generate", n, seed, difficulty);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.generate(n, seed, difficulty), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
 }
 export { SumgridError };
