@@ -101,7 +101,13 @@ describe("served", () => {
       }
     });
     await new Promise((done) => server.listen(0, "127.0.0.1", done));
-    return { url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((done) => server.close(done)) };
+    // Chromium keeps its connections open after the tab has closed, and
+    // close() would wait for them.
+    const close = () => new Promise((done) => {
+      server.close(done);
+      server.closeAllConnections();
+    });
+    return { url: `http://127.0.0.1:${server.address().port}`, close };
   }
 
   test("from a static HTTP server the page works as from its file", async () => {
