@@ -1,5 +1,6 @@
 
-// The instance the calls go to, started when first needed. Its runtime's
+// The instance the calls go to: started at import, and again by the first
+// call after one was let go (below). Its runtime's
 // print and printErr (an abort's message) write nothing: a library does not
 // talk on the console, and every failure reaches the caller as a throw.
 let current = null;
@@ -50,9 +51,12 @@ function failed(error, wasm) {
 // number that is an integer, or decimal text; its value (0, -1, 2^64) is the
 // program's to judge, in its own words.
 function shown(value) {
-  if (typeof value === "number" || typeof value === "bigint") return String(value);
-  if (typeof value === "string") return "a string";
-  return value === null ? "null" : typeof value === "object" ? "an object" : String(value);
+  const type = typeof value;
+  if (type === "number" || type === "bigint" || type === "boolean" || type === "undefined") {
+    return String(value);
+  }
+  if (value === null) return "null";
+  return type === "object" ? "an object" : `a ${type}`;
 }
 function checkLine(name, line) {
   if (typeof line !== "string") {

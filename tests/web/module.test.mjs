@@ -281,6 +281,8 @@ describe("arguments of the wrong type", () => {
     { call: "grade", args: [["16"]], argument: "line" },
     { call: "explain", args: [undefined], argument: "line" },
     { call: "hint", args: [true], argument: "line" },
+    { call: "solve", args: [() => worked], argument: "line" },
+    { call: "count", args: [Symbol("line")], argument: "line" },
     { call: "all", args: [worked, 1.5], argument: "max" },
     { call: "all", args: [worked, null], argument: "max" },
     { call: "all", args: [worked, true], argument: "max" },
