@@ -68,22 +68,29 @@ function sumgridApi(wasm) {
   let scratchView = new Uint8Array(0);
   // The last call's answer: its output pointer and size, then its errors'.
   const answerWords = wasm._sumgrid_answer() >> 2;
-  // Makes the block hold at least `size` bytes; what it held is lost.
+  // Makes the block hold at least `size` bytes; what it held is lost. When
+  // the memory has grown, the view is of the old buffer, detached and empty,
+  // and the block is made again.
   function reserve(size) {
     if (size <= scratchView.length) return;
     wasm._free(scratch);
     scratchView = new Uint8Array(0);
-    scratch = wasm._malloc(size);
+    scratch = wasm._malloc(size) >>> 0;
     if (scratch === 0) throw new RangeError("sumgrid: the text is too large for memory");
     scratchView = wasm.HEAPU8.subarray(scratch, scratch + size);
   }
   // encodeInto writes at most three bytes for each UTF-16 code unit.
   const mostBytes = (text) => 3 * text.length + 1;
+  // A null text is passed as a null pointer: an option left out.
   function copyIn(texts) {
-    reserve(texts.reduce((size, text) => size + mostBytes(text), 0));
+    reserve(texts.reduce((size, text) => size + mostBytes(text ?? ""), 0));
     const pointers = [];
     let at = 0;
     for (const text of texts) {
+      if (text === null) {
+        pointers.push(0);
+        continue;
+      }
       pointers.push(scratch + at);
       at += encoder.encodeInto(text, scratchView.subarray(at)).written;
       scratchView[at++] = 0;
@@ -119,7 +126,7 @@ function sumgridApi(wasm) {
   }
   // Runs a bridge call on the texts and turns its result into a value or a throw.
   function run(call, texts) {
-    return answer(call(...copyIn(texts.map(String))));
+    return answer(call(...copyIn(texts.map((text) => (text === null ? null : String(text))))));
   }
   // What the program does for a run without --seed: a seed from the system.
   function newSeed() {
@@ -137,15 +144,15 @@ function sumgridApi(wasm) {
   return {
     solve: (line) => batch(line, 0),
     count: (line) => batch(line, 1),
-    all: (line, max) => run(wasm._sumgrid_list, [line, max === undefined ? "" : max]),
+    all: (line, max) => run(wasm._sumgrid_list, [line, max ?? null]),
     grade: (line) => run(wasm._sumgrid_grade, [line]),
     explain: (line) => run(wasm._sumgrid_explain, [line]),
     hint: (line) => run(wasm._sumgrid_hint, [line]),
     generate: (n, seed, difficulty) =>
-      run(wasm._sumgrid_generate, [n, seed ?? newSeed(), difficulty ?? ""]),
+      run(wasm._sumgrid_generate, [n, seed ?? newSeed(), difficulty ?? null]),
     fieldError: (ordinal, text) => {
       copyInOne(String(text));
-      const message = wasm._sumgrid_field_error(ordinal, scratch);
+      const message = wasm._sumgrid_field_error(ordinal, scratch) >>> 0;
       return copyOut(message, wasm.HEAPU8.indexOf(0, message) - message);
     },
   };

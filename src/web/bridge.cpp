@@ -140,12 +140,12 @@ int sumgrid_hint(const char* text) {
   return finish(sumgrid::hint_puzzle(input, output, errors));
 }
 
-// What `sumgrid --all --max LIMIT` prints for `text`; an empty `limit` is
-// `--all` alone.
+// What `sumgrid --all --max LIMIT` prints for `text`; a null `limit` is
+// `--all` alone (an empty one is `--max ''`, refused as the program does).
 int sumgrid_list(const char* text, const char* limit) {
   start();
   std::optional<std::uint64_t> most;
-  if (*limit != '\0') {
+  if (limit != nullptr) {
     most = argument("--max", limit, 1, "a count");
     if (!most) return finish(ExitStatus::usage);
   }
@@ -154,7 +154,7 @@ int sumgrid_list(const char* text, const char* limit) {
 }
 
 // What `sumgrid --generate PUZZLES --seed SEED --difficulty DIFFICULTY`
-// prints; an empty `difficulty` leaves --difficulty out.
+// prints; a null `difficulty` leaves --difficulty out.
 int sumgrid_generate(const char* puzzles, const char* seed, const char* difficulty) {
   start();
   const auto count = argument("--generate", puzzles, 1, "a count");
@@ -162,7 +162,7 @@ int sumgrid_generate(const char* puzzles, const char* seed, const char* difficul
   const auto from = argument("--seed", seed, 0, "a number");
   if (!from) return finish(ExitStatus::usage);
   std::optional<sumgrid::Difficulty> level;
-  if (*difficulty != '\0') {
+  if (difficulty != nullptr) {
     level = sumgrid::parse_difficulty(difficulty);
     if (!level) {
       static_cast<void>(errors.write(

@@ -1,11 +1,143 @@
 
-const api = sumgridApi(await createSumgridWasm());
+// The instance the calls go to: started at import, and again by the first
+// call after one was let go (below). Its runtime's
+// print and printErr (an abort's message) write nothing: a library does not
+// talk on the console, and every failure reaches the caller as a throw.
+let current = null;
+function instance() {
+  if (current === null) {
+    // Compiled synchronously, the factory returns the instance ready; its
+    // `ready` promise is settled, and a failed start has thrown already.
+    const wasm = createSumgridWasm({ print() {}, printErr() {} });
+    wasm.ready.catch(() => {});
+    current = { wasm, api: sumgridApi(wasm) };
+  }
+  return current;
+}
+instance();
 
-export const solve = api.solve;
-export const count = api.count;
-export const all = api.all;
-export const grade = api.grade;
-export const explain = api.explain;
-export const hint = api.hint;
-export const generate = api.generate;
+// Memory a WebAssembly instance has grown to is never given back; after a
+// call that needed more than this (a line of millions of characters, an
+// answer of millions of lines), the next call starts a fresh instance and
+// the old one is left to the garbage collector.
+const keptMemory = 64 << 20;
+function settle(wasm) {
+  if (current !== null && current.wasm === wasm && wasm.HEAPU8.length > keptMemory) current = null;
+}
+function answered(value, wasm) {
+  settle(wasm);
+  return value;
+}
+
+// What a call that threw throws. A SumgridError is the program's answer.
+// Anything else came from outside the program's own paths: an abort (memory
+// exhausted even at 4 GiB, or a fault), or an answer too long for a
+// JavaScript string. After an abort the instance's memory is in no known
+// state, so it is never used again: the next call starts a fresh one.
+function failed(error, wasm) {
+  if (error instanceof SumgridError) {
+    settle(wasm);
+    return error;
+  }
+  current = null;
+  if (error instanceof Error && !(error instanceof WebAssembly.RuntimeError)) return error;
+  return new Error("sumgrid: the WebAssembly aborted, out of memory or on a fault; " +
+                   "the next call starts a fresh instance", { cause: error });
+}
+
+// Arguments are checked before they reach the program, as JavaScript
+// functions check theirs: the program reads text, and String() of an object
+// or of undefined would be read as a puzzle. A whole number is a bigint, a
+// number that is an integer, or decimal text; its value (0, -1, 2^64) is the
+// program's to judge, in its own words.
+function shown(value) {
+  const type = typeof value;
+  if (type === "number" || type === "bigint" || type === "boolean" || type === "undefined") {
+    return String(value);
+  }
+  if (value === null) return "null";
+  return type === "object" ? "an object" : `a ${type}`;
+}
+function checkLine(name, line) {
+  if (typeof line !== "string") {
+    throw new TypeError(`sumgrid: ${name}(): line must be a string, not ${shown(line)}`);
+  }
+}
+function checkWhole(name, argument, value) {
+  if (typeof value === "bigint" || typeof value === "string" || Number.isInteger(value)) return;
+  throw new TypeError(`sumgrid: ${name}(): ${argument} must be a whole number ` +
+                      `(an integer, a bigint or decimal text), not ${shown(value)}`);
+}
+
+// Each function spelled out: solve() and count() are a microsecond's work,
+// and a shared caller taking the method's name and spread arguments would
+// be a good part of that.
+export function solve(line) {
+  checkLine("solve", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.solve(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
+}
+export function count(line) {
+  checkLine("count", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.count(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
+}
+export function all(line, max) {
+  checkLine("all", line);
+  if (max !== undefined) checkWhole("all", "max", max);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.all(line, max), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
+}
+export function grade(line) {
+  checkLine("grade", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.grade(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
+}
+export function explain(line) {
+  checkLine("explain", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.explain(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
+}
+export function hint(line) {
+  checkLine("hint", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.hint(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
+}
+export function generate(n, seed, difficulty) {
+  checkWhole("generate", "n", n);
+  if (seed !== undefined) checkWhole("generate", "seed", seed);
+  if (difficulty !== undefined && typeof difficulty !== "string") {
+    throw new TypeError(`sumgrid: generate(): difficulty must be a string, not ${shown(difficulty)}`);
+  }
+  const { wasm, api } = instance();
+  try {
+    return answered(api.generate(n, seed, difficulty), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
+}
 export { SumgridError };

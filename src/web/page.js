@@ -324,7 +324,7 @@
   const difficulty = document.getElementById("difficulty");
   function generate(n) {
     const seed = nextSeed();
-    const text = api.generate(String(n), seed, difficulty.value);
+    const text = api.generate(String(n), seed, difficulty.value || undefined);
     seedField.value = seed;
     usedSeed = seed;
     return { seed, lines: text.split("\n").filter((l) => !l.startsWith("#")) };

@@ -1,7 +1,18 @@
 // sumgrid.mjs: the program's answers, computed by the same C++ compiled to
 // WebAssembly. Each function returns what the program prints for the same
-// input and options, without the final line break, and throws a
-// SumgridError carrying the program's message when the program would fail.
+// input and options, without the final line break, whatever their size, as
+// far as memory allows. It throws:
+// - a SumgridError carrying the program's message when the program would fail;
+// - a TypeError naming the argument when one is of the wrong type: a line
+//   that is not a string, a count, maximum or seed that is not a Whole (a
+//   number that is not an integer, null, an object), a difficulty that is
+//   not a string;
+// - a TypeError for a line that holds a line break (solve, count);
+// - a RangeError when a text is too large for the WebAssembly's memory;
+// - an Error whose `cause` is the WebAssembly's RuntimeError when the
+//   WebAssembly aborts (out of memory even at 4 GiB); the next call starts a
+//   fresh instance.
+// Nothing is written to the console.
 
 /** What the program writes on standard error when it fails, without the line break. */
 export class SumgridError extends Error {
@@ -15,23 +26,34 @@ export class SumgridError extends Error {
   readonly output: string;
 }
 
-/** A count or seed, as the program's command line takes it: decimal, 0 to 2^64 - 1. */
+/**
+ * A count or seed, as the program's command line takes it: decimal, 0 to
+ * 2^64 - 1. A number must be an integer (else a TypeError); a value out of
+ * range, or text that is not a whole number, throws the program's message
+ * (a SumgridError with status 2).
+ */
 export type Whole = number | bigint | string;
 
 /**
  * `sumgrid --batch` for one line: the puzzle with its first completion filled
- * in (26 numbers), "none", or "" for a blank or comment line. Throws for a line
- * that is not a puzzle ("sumgrid: line 1: ...") and a TypeError for a line break.
+ * in (26 numbers), "none", or "" for a blank or comment line. Throws a
+ * SumgridError for a line that is not a puzzle ("sumgrid: line 1: ..."), of
+ * any length, and a TypeError for a line break or a line that is not a string.
  */
 export function solve(line: string): string;
 
-/** `sumgrid --batch --count` for one line: the number of completions, in decimal. */
+/**
+ * `sumgrid --batch --count` for one line: the number of completions, in
+ * decimal. Throws as solve() does.
+ */
 export function count(line: string): string;
 
 /**
  * `sumgrid --all --max max` (or `--all` alone when max is left out) with the
  * puzzle on standard input: the completions in search order, each four rows
  * "a | b | c | d | ", an empty line between two; "" when there is none.
+ * All of them, however many: 143,142 for the open grid. A bad max ("", 0)
+ * throws a SumgridError with status 2.
  */
 export function all(line: string, max?: Whole): string;
 
@@ -55,9 +77,9 @@ export function hint(line: string): string;
 
 /**
  * `sumgrid --generate n --seed seed [--difficulty difficulty]`: a comment line
- * that repeats the run, then n puzzles, one a line. Without a seed one is
- * drawn, as the program does; the comment line names it. When no puzzle of
- * the difficulty is found, throws with status 3 and the puzzles made so far
- * in `output`.
+ * that repeats the run, then n puzzles, one a line. Without a seed (undefined)
+ * one is drawn, as the program does; the comment line names it. When no
+ * puzzle of the difficulty is found, throws with status 3 and the puzzles
+ * made so far in `output`.
  */
 export function generate(n: Whole, seed?: Whole, difficulty?: Difficulty): string;

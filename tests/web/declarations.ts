@@ -29,6 +29,14 @@ export function failure(text: string): string {
 solve(5);
 // @ts-expect-error: not a difficulty
 generate(1, 2, "impossible");
+// @ts-expect-error: a count is a Whole, not a truth value
+generate(true);
+// @ts-expect-error: a seed left out is undefined, not null
+generate(1, null);
+// @ts-expect-error: a maximum is a Whole
+all(line, {});
+// @ts-expect-error: a line is required
+solve();
 // @ts-expect-error: a count is text, as the program prints it
 export const counted: number = count(line);
 // @ts-expect-error: a failure's status is one of the program's exit statuses

@@ -1,6 +1,7 @@
 // sumgrid.mjs against the native program: the same input gives the same
 // bytes, line for line, and a bad line the same message.
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, test } from "node:test";
@@ -125,7 +126,7 @@ describe("all, as --all --max", () => {
   });
 
   test("a bad --max is refused in the command line's words", () => {
-    for (const max of [0, "-1", "two", "18446744073709551616", "5½"]) {
+    for (const max of [0, "-1", "two", "18446744073709551616", "5½", ""]) {
       const run = native(["--all", "--max", String(max)], worked);
       assert.equal(run.status, 2);
       assert.throws(() => sumgrid.all(worked, max), { name: "SumgridError", status: 2, message: run.stderr.trim() });
@@ -153,10 +154,11 @@ describe("generate, as --generate N --seed S", () => {
   });
 
   test("a bad count, seed or difficulty is refused in the command line's words", () => {
-    const cases = [[0, 1], [1, -1], [1, "18446744073709551616"], ["2x", 1], [1, 1, "silly"], [1, 1, "Hard"]];
+    const cases = [[0, 1], [1, -1], [1, "18446744073709551616"], ["2x", 1], [1, 1, "silly"], [1, 1, "Hard"],
+                   ["", 1], [1, ""], [1, 1, ""]];
     for (const [n, seed, difficulty] of cases) {
       const args = ["--generate", String(n), "--seed", String(seed)];
-      if (difficulty) args.push("--difficulty", difficulty);
+      if (difficulty !== undefined) args.push("--difficulty", difficulty);
       const run = native(args);
       assert.equal(run.status, 2);
       assert.throws(() => sumgrid.generate(n, seed, difficulty),
@@ -223,6 +225,154 @@ describe("grade, explain and hint, as the options", () => {
   test("a difficulty the program does not know is refused", () => {
     assert.throws(() => sumgrid.generate(1, 1, "tricky"),
                   (e) => e.status === 2 && /^sumgrid: --difficulty: 'tricky'/.test(e.message));
+  });
+});
+
+describe("big input and big answers, as the program gives them", () => {
+  // Lines of millions of characters: digits that make one number far beyond
+  // 32 bits (refused), and the worked example behind zeros or blanks (read).
+  const long = 20_000_000;
+  const lines = [
+    { name: "4 million digits", line: "1".repeat(4_000_000) },
+    { name: "8 million digits", line: "1".repeat(8_000_000) },
+    { name: "16 million digits", line: "1".repeat(16_000_000) },
+    { name: "20 million digits", line: "1".repeat(long) },
+    { name: "a target behind 20 million zeros", line: "0".repeat(long) + worked },
+    { name: "the puzzle behind 20 million blanks", line: " ".repeat(long) + worked },
+    { name: "20 million blanks after the puzzle", line: worked + " ".repeat(long) },
+    { name: "the 27th number after 20 million blanks", line: worked + " ".repeat(long) + "7" },
+  ];
+  for (const { name, line } of lines) {
+    test(`${name}: solve and count as --batch and --batch --count`, () => {
+      for (const [run, options] of [[sumgrid.solve, []], [sumgrid.count, ["--count"]]]) {
+        const expected = native(["--batch", ...options], line + "\n");
+        if (expected.status === 0) {
+          assert.equal(run(line), expected.stdout.replace(/\n$/, ""));
+        } else {
+          assert.throws(() => run(line), (e) => e instanceof sumgrid.SumgridError && e.status === 1 &&
+                                             e.message === expected.stderr.trim() && e.output === "error");
+        }
+      }
+    });
+  }
+
+  test("all on the open grid gives every one of its 143,142 completions, as --all", () => {
+    const line = puzzleFile("examples/empty-grid.txt");
+    const expected = nativeOutput(["--all"], line + "\n");
+    assert.equal(expected.split("\n\n").length, 143_142);
+    assert.equal(sumgrid.all(line), expected.replace(/\n$/, ""));
+  });
+
+  test("generate(200000, 1) is --generate 200000 --seed 1", () => {
+    const expected = nativeOutput(["--generate", "200000", "--seed", "1"]);
+    assert.ok(expected.length > 10_000_000);
+    assert.equal(sumgrid.generate(200_000, 1), expected.replace(/\n$/, ""));
+  });
+});
+
+describe("arguments of the wrong type", () => {
+  // Each is refused before the program sees it, by a TypeError that names
+  // the argument; the program never reads "undefined" as a puzzle.
+  const cases = [
+    { call: "solve", args: [], argument: "line" },
+    { call: "solve", args: [5], argument: "line" },
+    { call: "count", args: [{}], argument: "line" },
+    { call: "all", args: [null], argument: "line" },
+    { call: "grade", args: [["16"]], argument: "line" },
+    { call: "explain", args: [undefined], argument: "line" },
+    { call: "hint", args: [true], argument: "line" },
+    { call: "solve", args: [() => worked], argument: "line" },
+    { call: "count", args: [Symbol("line")], argument: "line" },
+    { call: "all", args: [worked, 1.5], argument: "max" },
+    { call: "all", args: [worked, null], argument: "max" },
+    { call: "all", args: [worked, true], argument: "max" },
+    { call: "generate", args: [], argument: "n" },
+    { call: "generate", args: [2.5, 1], argument: "n" },
+    { call: "generate", args: [NaN, 1], argument: "n" },
+    { call: "generate", args: [Infinity, 1], argument: "n" },
+    { call: "generate", args: [{}, 1], argument: "n" },
+    { call: "generate", args: [2, 0.5], argument: "seed" },
+    { call: "generate", args: [2, null], argument: "seed" },
+    { call: "generate", args: [2, [7]], argument: "seed" },
+    { call: "generate", args: [2, 7, 3], argument: "difficulty" },
+    { call: "generate", args: [2, 7, null], argument: "difficulty" },
+  ];
+  for (const { call, args, argument } of cases) {
+    const shown = args.map((a) => (typeof a === "string" ? "line" : String(a))).join(", ");
+    test(`${call}(${shown}) names ${argument}`, () => {
+      assert.throws(() => sumgrid[call](...args),
+                    (e) => e.constructor === TypeError && e.message.startsWith(`sumgrid: ${call}(): ${argument} must be`));
+    });
+  }
+
+  test("the module still answers after each refusal", () => {
+    for (const { call, args } of cases) assert.throws(() => sumgrid[call](...args), TypeError);
+    assert.equal(sumgrid.solve(worked), nativeOutput(["--batch"], worked + "\n").replace(/\n$/, ""));
+  });
+});
+
+// Runs `script` in a child Node, with the module as `sumgrid` and `options`
+// for Node, and gives what it wrote.
+function child(script, options = []) {
+  const source = `import * as sumgrid from ${JSON.stringify(pathToFileURL(join(pageDir, "sumgrid.mjs")).href)};\n` +
+                 `const outcome = (f) => { try { return { value: f() }; } catch (e) {` +
+                 ` return { error: e.constructor.name, message: e.message, cause: e.cause?.constructor.name }; } };\n` +
+                 script;
+  const run = spawnSync(process.execPath, [...options, "--input-type=module", "-e", source],
+                        { encoding: "utf8", maxBuffer: 1 << 26 });
+  if (run.error) throw run.error;
+  return run;
+}
+
+describe("nothing on the console, and a fresh start after an abort", () => {
+  test("failing calls write nothing but the child's own report", () => {
+    const bad = badLines[3];
+    const run = child(`
+      const outcomes = [
+        outcome(() => sumgrid.solve(${JSON.stringify(bad)})),
+        outcome(() => sumgrid.all("1".repeat(4_000_000))),
+        outcome(() => sumgrid.grade("x")),
+        outcome(() => sumgrid.all(${JSON.stringify(worked)}, 0)),
+        outcome(() => sumgrid.generate(2, 1, "beyond")),
+        outcome(() => sumgrid.solve()),
+        outcome(() => sumgrid.generate(1.5)),
+      ];
+      process.stdout.write(JSON.stringify(outcomes));`);
+    assert.equal(run.stderr, "");
+    assert.equal(run.status, 0);
+    const outcomes = JSON.parse(run.stdout);
+    assert.deepEqual(outcomes.map((o) => o.error),
+                     ["SumgridError", "SumgridError", "SumgridError", "SumgridError", "SumgridError",
+                      "TypeError", "TypeError"]);
+    assert.equal(outcomes[0].message, native(["--batch"], bad + "\n").stderr.trim());
+    assert.equal(outcomes[1].message, native(["--all"], "1".repeat(4_000_000)).stderr.trim());
+  });
+
+  test("after the WebAssembly aborts, the next calls answer as the program does", () => {
+    // V8 is told to let no WebAssembly memory grow beyond the first 16 MiB,
+    // so that the open grid's 8.6 MB of completions, which need more, run
+    // out of memory inside the WebAssembly: a real abort, cheaply.
+    const open = puzzleFile("examples/empty-grid.txt");
+    const run = child(`
+      const outcomes = [
+        outcome(() => sumgrid.all(${JSON.stringify(open)})),
+        outcome(() => sumgrid.solve(${JSON.stringify(worked)})),
+        outcome(() => sumgrid.all(${JSON.stringify(worked)})),
+        outcome(() => sumgrid.all(${JSON.stringify(open)}, 2000)),
+        outcome(() => sumgrid.solve(${JSON.stringify(badLines[3])})),
+      ];
+      process.stdout.write(JSON.stringify(outcomes));`, ["--wasm-max-mem-pages=256"]);
+    assert.equal(run.stderr, "");
+    assert.equal(run.status, 0);
+    const [aborted, solved, listed, first, refused] = JSON.parse(run.stdout);
+    assert.equal(aborted.error, "Error");
+    assert.equal(aborted.cause, "RuntimeError");
+    assert.match(aborted.message, /^sumgrid: the WebAssembly aborted/);
+    assert.equal(solved.value, nativeOutput(["--batch"], worked + "\n").replace(/\n$/, ""));
+    assert.equal(listed.value, nativeOutput(["--all"], worked + "\n").replace(/\n$/, ""));
+    assert.equal(first.value, nativeOutput(["--all", "--max", "2000"], open + "\n").replace(/\n$/, ""));
+    assert.equal(refused.error, "SumgridError");
+    assert.equal(refused.message, native(["--batch"], badLines[3] + "\n").stderr.trim());
   });
 });
 

@@ -2,6 +2,7 @@
 // solved, counted, played, pasted, shared by its URL, printed, checked by
 // axe-core, and photographed for people to look at.
 import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync, statSync } from "node:fs";
 import { createRequire } from "node:module";
 import { createServer } from "node:http";
@@ -83,12 +84,15 @@ describe("the page's files", () => {
 });
 
 describe("served", () => {
-  test("from a static HTTP server the page works as from its file", async () => {
-    const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
+  // A static HTTP server for the page's folder, with `documents` (name to
+  // HTML) beside its files; gives its address.
+  async function serve(documents = {}) {
+    const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript",
+                    ".mjs": "text/javascript" };
     const server = createServer((request, response) => {
       const name = basename(new URL(request.url, "http://localhost").pathname) || "index.html";
       try {
-        const body = readFileSync(join(pageDir, name));
+        const body = documents[name] ?? readFileSync(join(pageDir, name));
         response.writeHead(200, { "content-type": types[extname(name)] ?? "application/octet-stream" });
         response.end(body);
       } catch {
@@ -97,13 +101,57 @@ describe("served", () => {
       }
     });
     await new Promise((done) => server.listen(0, "127.0.0.1", done));
+    // Chromium keeps its connections open after the tab has closed, and
+    // close() would wait for them.
+    const close = () => new Promise((done) => {
+      server.close(done);
+      server.closeAllConnections();
+    });
+    return { url: `http://127.0.0.1:${server.address().port}`, close };
+  }
+
+  test("from a static HTTP server the page works as from its file", async () => {
+    const server = await serve();
     const page = await browser.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/index.html#${worked.split(" ").join(",")}`);
+    await page.goto(`${server.url}/index.html#${worked.split(" ").join(",")}`);
     await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
     await page.click("#solve");
     assert.deepEqual(await values(page), solution(worked));
     await page.close();
-    await new Promise((done) => server.close(done));
+    await server.close();
+  });
+
+  test("sumgrid.mjs imported by a page answers as the program, the open grid's 143,142 completions too", async () => {
+    // The module compiles its WebAssembly synchronously, which a browser
+    // allows on a page's main thread only for a small enough binary; and its
+    // memory must grow past 16 MiB for --all on the open grid.
+    const open = "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    const server = await serve({ "module.html": `<!doctype html><script type="module">
+      import * as sumgrid from "./sumgrid.mjs";
+      const digest = async (text) => [...new Uint8Array(await crypto.subtle.digest("SHA-256",
+        new TextEncoder().encode(text)))].map((b) => b.toString(16).padStart(2, "0")).join("");
+      try {
+        window.answers = { solved: sumgrid.solve(${JSON.stringify(worked)}),
+                           listed: await digest(sumgrid.all(${JSON.stringify(open)})) };
+      } catch (error) {
+        window.answers = { error: String(error) };
+      }
+    </script>` });
+    const page = await browser.newPage();
+    const problems = [];
+    page.on("pageerror", (error) => problems.push(error.message));
+    page.on("console", (message) => problems.push(message.text()));
+    await page.goto(`${server.url}/module.html`);
+    await page.waitForFunction(() => window.answers !== undefined, { timeout: 60_000 });
+    const answers = await page.evaluate(() => window.answers);
+    const listed = nativeOutput(["--all"], open + "\n").replace(/\n$/, "");
+    assert.deepEqual(answers, {
+      solved: nativeOutput(["--batch"], worked + "\n").replace(/\n$/, ""),
+      listed: createHash("sha256").update(listed).digest("hex"),
+    });
+    assert.deepEqual(problems.filter((p) => !/favicon|404/.test(p)), []);
+    await page.close();
+    await server.close();
   });
 });
 
