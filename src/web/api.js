@@ -148,6 +148,8 @@ function sumgridApi(wasm) {
     grade: (line) => run(wasm._sumgrid_grade, [line]),
     explain: (line) => run(wasm._sumgrid_explain, [line]),
     hint: (line) => run(wasm._sumgrid_hint, [line]),
+    spare: (line) => run(wasm._sumgrid_spare, [line]),
+    suggest: (line) => run(wasm._sumgrid_suggest, [line]),
     generate: (n, seed, difficulty) =>
       run(wasm._sumgrid_generate, [n, seed ?? newSeed(), difficulty ?? null]),
     fieldError: (ordinal, text) => {

@@ -140,6 +140,20 @@ int sumgrid_hint(const char* text) {
   return finish(sumgrid::hint_puzzle(input, output, errors));
 }
 
+// What `sumgrid --spare` prints for `text`.
+int sumgrid_spare(const char* text) {
+  start();
+  StringInput input(text);
+  return finish(sumgrid::spare_puzzle(input, output, errors));
+}
+
+// What `sumgrid --suggest` prints for `text`.
+int sumgrid_suggest(const char* text) {
+  start();
+  StringInput input(text);
+  return finish(sumgrid::suggest_puzzle(input, output, errors));
+}
+
 // What `sumgrid --all --max LIMIT` prints for `text`; a null `limit` is
 // `--all` alone (an empty one is `--max ''`, refused as the program does).
 int sumgrid_list(const char* text, const char* limit) {

@@ -127,6 +127,24 @@ export function hint(line) {
     throw failed(error, wasm);
   }
 }
+export function spare(line) {
+  checkLine("spare", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.spare(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
+}
+export function suggest(line) {
+  checkLine("suggest", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.suggest(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
+}
 export function generate(n, seed, difficulty) {
   checkWhole("generate", "n", n);
   if (seed !== undefined) checkWhole("generate", "seed", seed);

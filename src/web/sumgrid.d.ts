@@ -76,6 +76,20 @@ export function explain(line: string): string;
 export function hint(line: string): string;
 
 /**
+ * `sumgrid --spare`: the givens that could each be left out with the puzzle
+ * keeping its one completion, one "row R, column C" a line; "" when there are
+ * none, or when the puzzle has not exactly one completion.
+ */
+export function spare(line: string): string;
+
+/**
+ * `sumgrid --suggest`: for a puzzle with several completions, the given that
+ * leaves the fewest, "row R, column C is V"; otherwise "nothing to suggest:
+ * the puzzle has one completion" (or "no completion").
+ */
+export function suggest(line: string): string;
+
+/**
  * `sumgrid --generate n --seed seed [--difficulty difficulty]`: a comment line
  * that repeats the run, then n puzzles, one a line. Without a seed (undefined)
  * one is drawn, as the program does; the comment line names it. When no

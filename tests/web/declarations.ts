@@ -2,13 +2,13 @@
 // compiler (the web.declarations test): each use the README shows must
 // compile, and each misuse marked @ts-expect-error must be refused, or tsc
 // fails the test.
-import { all, count, explain, generate, grade, hint, solve, SumgridError } from "sumgrid";
+import { all, count, explain, generate, grade, hint, solve, spare, suggest, SumgridError } from "sumgrid";
 import type { Difficulty, Whole } from "sumgrid";
 
 const line = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
 export const answers: string[] = [
   solve(line), count(line), all(line), all(line, 10), all(line, 10n), all(line, "10"),
-  grade(line), explain(line), hint(line),
+  grade(line), explain(line), hint(line), spare(line), suggest(line),
   generate(3), generate(3, 7n), generate("3", "7", "hard"),
 ];
 const level: Difficulty = "expert";

@@ -192,11 +192,14 @@ describe("grade, explain and hint, as the options", () => {
     assert.ok(new Set(expected).size >= 4, [...new Set(expected)].join(" "));
   });
 
-  test("explain and hint give what --explain and --hint print", () => {
+  test("explain, hint, spare and suggest give what their options print", () => {
     const sample = [worked, ...corpus().slice(0, 40), ...corpus().slice(300, 310),
-                    puzzleFile("examples/empty-grid.txt"), badLines[3]];
+                    puzzleFile("examples/empty-grid.txt"), badLines[3],
+                    // every given spare
+                    "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 9"];
     for (const line of sample) {
-      for (const [option, run] of [["--explain", sumgrid.explain], ["--hint", sumgrid.hint]]) {
+      for (const [option, run] of [["--explain", sumgrid.explain], ["--hint", sumgrid.hint],
+                                   ["--spare", sumgrid.spare], ["--suggest", sumgrid.suggest]]) {
         const expected = native([option], line);
         if (expected.status === 0) {
           assert.equal(run(line), expected.stdout.replace(/\n$/, ""), `${option} ${line}`);
@@ -281,6 +284,8 @@ describe("arguments of the wrong type", () => {
     { call: "grade", args: [["16"]], argument: "line" },
     { call: "explain", args: [undefined], argument: "line" },
     { call: "hint", args: [true], argument: "line" },
+    { call: "spare", args: [], argument: "line" },
+    { call: "suggest", args: [7], argument: "line" },
     { call: "solve", args: [() => worked], argument: "line" },
     { call: "count", args: [Symbol("line")], argument: "line" },
     { call: "all", args: [worked, 1.5], argument: "max" },

@@ -68,7 +68,7 @@ async function axe(page) {
 const solution = (line) => nativeOutput(["--batch"], line + "\n").trim().split(" ");
 
 describe("the page's files", () => {
-  test("everything the page loads is in its folder, 150 KB at most", async () => {
+  test("everything the page loads is in its folder, 160 KB at most", async () => {
     const page = await open();
     // The WebAssembly comes from a data: URL inside the page's script.
     const files = page.requested.filter((url) => !url.startsWith("data:")).map((url) => {
@@ -78,7 +78,7 @@ describe("the page's files", () => {
     assert.deepEqual(files.map((f) => basename(f)).sort(),
                      ["index.html", "page.css", "page.js", "sumgrid-page.js"]);
     const bytes = files.reduce((sum, f) => sum + statSync(f).size, 0);
-    assert.ok(bytes <= 150_000, `the page loads ${bytes} bytes`);
+    assert.ok(bytes <= 160_000, `the page loads ${bytes} bytes`);
     await page.close();
   });
 });
