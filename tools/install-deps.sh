@@ -18,6 +18,7 @@ developer=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest wine wine64   # the Windows builds and Wine
   emscripten nodejs chromium                    # the page and the module, and their tests in a browser
   node-typescript                               # the module's TypeScript declarations, checked by tsc
+  esbuild                                       # bundles the page's script from its modules (src/web/page)
 )
 # npm, for the web tests' packages, unless Node came with its own (NodeSource's
 # nodejs does, and conflicts with Debian's npm).

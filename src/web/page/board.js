@@ -1,0 +1,43 @@
+// The board's elements: an input for each field, drawn in reading order so
+// that Tab walks the grid row by row, with a mark for bad input and, under
+// each target, the line's sum while playing.
+import { fields } from "./fields.js";
+
+export const board = document.getElementById("board");
+
+export function drawBoard() {
+  const order = fields.map((f, i) => i).sort((a, b) =>
+    fields[a].row - fields[b].row || fields[a].column - fields[b].column);
+  for (const i of order) {
+    const f = fields[i];
+    const slot = document.createElement("div");
+    slot.className = f.cell ? "slot cell" : "slot target";
+    slot.style.gridRow = String(f.row + 1);
+    slot.style.gridColumn = String(f.column + 1);
+    const input = document.createElement("input");
+    input.type = "text";
+    input.inputMode = "numeric";
+    input.autocomplete = "off";
+    input.spellcheck = false;
+    input.setAttribute("aria-label", f.name);
+    input.dataset.field = String(i);
+    input.id = `field-${i + 1}`;
+    slot.append(input);
+    const mark = document.createElement("span");
+    mark.className = "mark";
+    mark.setAttribute("aria-hidden", "true");
+    slot.append(mark);
+    if (i === 4 || i === 5) slot.classList.add(i === 4 ? "main-diagonal" : "anti-diagonal");
+    if (!f.cell) {
+      const sum = document.createElement("output");
+      sum.className = "sum";
+      sum.id = `sum-${i + 1}`;
+      slot.append(sum);
+      f.sum = sum;
+    }
+    f.input = input;
+    f.mark = mark;
+    f.slot = slot;
+    board.append(slot);
+  }
+}

@@ -1,0 +1,68 @@
+// Print: a sheet of new puzzles, six to a page with their targets, the
+// answers (the program's first completion of each) on the last pages.
+import { targetCount } from "./fields.js";
+
+const perPage = 6;
+const answersPerPage = 24;
+
+function miniGrid(numbers, withTargets, caption) {
+  const figure = document.createElement("figure");
+  const table = document.createElement("table");
+  const cell = (text, className) => {
+    const td = document.createElement("td");
+    td.textContent = text;
+    if (className) td.className = className;
+    return td;
+  };
+  for (let r = 0; r < 4; ++r) {
+    const tr = document.createElement("tr");
+    if (withTargets) tr.append(cell("", "corner"));
+    for (let c = 0; c < 4; ++c) {
+      const v = numbers[targetCount + r * 4 + c];
+      tr.append(cell(v === "0" ? "" : v, "box"));
+    }
+    if (withTargets) tr.append(cell(numbers[6 + r], "goal"));
+    table.append(tr);
+  }
+  if (withTargets) {
+    const tr = document.createElement("tr");
+    tr.append(cell(numbers[5], "goal diagonal"));
+    for (let c = 0; c < 4; ++c) tr.append(cell(numbers[c], "goal"));
+    tr.append(cell(numbers[4], "goal diagonal"));
+    table.append(tr);
+  }
+  const label = document.createElement("figcaption");
+  label.textContent = caption;
+  figure.append(table, label);
+  return figure;
+}
+
+function sheetPage(title, items, className) {
+  const div = document.createElement("div");
+  div.className = `sheet-page ${className}`;
+  const h = document.createElement("h2");
+  h.textContent = title;
+  const grid = document.createElement("div");
+  grid.className = "sheet-grids";
+  grid.append(...items);
+  div.append(h, grid);
+  return div;
+}
+
+// Fills the sheet with `made` (puzzle lines from `seed`, of `level` or any
+// difficulty when it is empty), each solved by `solve`; returns their number.
+export function fillSheet(made, seed, level, solve) {
+  const pages = [];
+  for (let p = 0; p < made.length; p += perPage) {
+    const chunk = made.slice(p, p + perPage).map((line, k) =>
+      miniGrid(line.split(" "), true, `Puzzle ${p + k + 1}`));
+    const words = level === "" ? "" : `${level} `;
+    pages.push(sheetPage(`sumgrid: ${words}puzzles from seed ${seed}`, chunk, "puzzles"));
+  }
+  const answers = made.map((line, k) => miniGrid(solve(line).split(" "), false, `${k + 1}`));
+  for (let p = 0; p < answers.length; p += answersPerPage) {
+    pages.push(sheetPage("Answers", answers.slice(p, p + answersPerPage), "answers"));
+  }
+  document.getElementById("sheet").replaceChildren(...pages);
+  return made.length;
+}
