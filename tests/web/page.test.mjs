@@ -39,8 +39,16 @@ after(async () => browser?.close());
 
 // A new tab on the page (with `hash`), ready to type into; window.print()
 // only counts its calls, so that Print can be tested without a dialogue.
+// Each tab has a browser context of its own, so that the progress one test
+// stores is not found by another.
 async function open(hash = "") {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const closePage = page.close.bind(page);
+  page.close = async () => {
+    await closePage();
+    await context.close();
+  };
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
   page.problems = problems;
@@ -253,6 +261,10 @@ describe("the page's WebAssembly", () => {
 describe("bad fields", () => {
   test("each bad field is marked with the program's words, and nothing typed is lost", async () => {
     const page = await open("#" + worked.split(" ").join(","));
+    // A link opens its puzzle to be played; editing it is chosen by Play.
+    assert.equal(await page.$eval("#play", (e) => e.getAttribute("aria-pressed")), "true");
+    await page.click("#play");
+    assert.equal(await page.$eval("#play", (e) => e.getAttribute("aria-pressed")), "false");
     const cases = [
       { name: "row 4, column 2", text: "five", ordinal: 24 },
       { name: "row 2 target", text: "4294967312", ordinal: 8 },
@@ -373,7 +385,7 @@ describe("play", () => {
       await (await field(page, fieldNames[i])).click();
       await page.keyboard.type(answer[i]);
     }
-    assert.equal(await statusText(page), "Solved! Every line meets its target.");
+    assert.match(await statusText(page), /^Solved in \d+:\d\d\. Every line meets its target\.$/);
     for (let t = 0; t < 10; ++t) assert.match(await sumOf(t), /met ✓$/);
     // One cell changed: no longer solved, and Check names its lines.
     const changed = openCells[0];

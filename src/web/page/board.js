@@ -1,6 +1,6 @@
 // The board's elements: an input for each field, drawn in reading order so
 // that Tab walks the grid row by row, with a mark for bad input and, under
-// each target, the line's sum while playing.
+// each target, the line's sum while playing, in each cell its notes.
 import { fields } from "./fields.js";
 
 export const board = document.getElementById("board");
@@ -28,7 +28,20 @@ export function drawBoard() {
     mark.setAttribute("aria-hidden", "true");
     slot.append(mark);
     if (i === 4 || i === 5) slot.classList.add(i === 4 ? "main-diagonal" : "anti-diagonal");
-    if (!f.cell) {
+    if (f.cell) {
+      // Notes: nine quiet places laid out as a phone's keys (1 2 3 on top),
+      // a digit always in its own; read out through the hidden words.
+      const notes = document.createElement("span");
+      notes.className = "notes";
+      notes.setAttribute("aria-hidden", "true");
+      for (let d = 1; d <= 9; ++d) notes.append(document.createElement("span"));
+      const words = document.createElement("span");
+      words.className = "visually-hidden";
+      words.id = `notes-${i + 1}`;
+      slot.append(notes, words);
+      f.notes = notes;
+      f.noteWords = words;
+    } else {
       const sum = document.createElement("output");
       sum.className = "sum";
       sum.id = `sum-${i + 1}`;

@@ -1,102 +1,206 @@
 // The page: draws the grid, reads keys and shows what the program answers.
-// Every answer (solving, counting, listing, new puzzles, whether a number is
-// one the program reads, whether a finished grid is right) comes from the
-// compiled program through sumgridApi() (api.js, loaded before this script as
-// sumgrid-page.js); the only arithmetic here is the line sums shown while
-// playing.
+// Every answer (solving, counting, listing, hints, new puzzles, whether a
+// number is one the program reads, whether a finished grid is right) comes
+// from the compiled program through sumgridApi() (api.js, loaded before this
+// script as sumgrid-page.js); the only arithmetic here is the line sums shown
+// while playing. What the person does is kept in the game (game.js), plain
+// data that storage.js writes to localStorage at every change.
 import { board, drawBoard } from "./board.js";
-import { cellField, fieldAt, fields, isZero, lines, targetCount } from "./fields.js";
+import { clockText, createClock } from "./clock.js";
+import { cellField, fieldAt, fields, lines, targetCount } from "./fields.js";
+import {
+  filledLine, filledTexts, isGiven, newGame, noteDigits, puzzleLine, puzzleTexts, redo, step, undo,
+} from "./game.js";
 import { fillSheet } from "./print.js";
+import * as storage from "./storage.js";
 
 drawBoard();
 const status = document.getElementById("status");
 const errorList = document.getElementById("field-errors");
 const button = (id) => document.getElementById(id);
+const say = (text) => { status.textContent = text; };
+const capital = (text) => text[0].toUpperCase() + text.slice(1);
 
 // ------------------------------------------------------------ The bridge
 
 let api = null;  // sumgridApi() once the WebAssembly has started
 const ready = createSumgridWasm().then((wasm) => {
   api = sumgridApi(wasm);
-  document.documentElement.dataset.ready = "yes";
-  window.sumgridReadyAt = performance.now();
-  // A page opened blank waits for a puzzle; it is not wrong yet. Its
-  // fields are marked once something is typed or asked of it.
-  if (fields.some((f) => f.input.value.trim() !== "")) validate();
 });
 
 // ------------------------------------------------------------- State
 
-// A cell is "given" (part of the puzzle), "solved" (filled by Solve) or
-// "played" (typed while playing); only given cells belong to the puzzle.
-let playing = false;
-const say = (text) => { status.textContent = text; };
+let game = newGame();
+let playing = false;     // playing the puzzle, its givens fixed; else editing it
+let notesMode = false;   // a digit typed toggles a note instead of setting the value
+let selected = null;     // the field number of the cell the digit pad acts on
+let storedKey = null;    // the puzzle line the game was last stored under
 
-function puzzleTexts() {
-  return fields.map((f) =>
-    f.cell && f.input.dataset.kind !== "given" ? "" : f.input.value.trim());
+const clockOutput = document.getElementById("clock-time");
+const clock = createClock((ms) => { clockOutput.textContent = clockText(ms); });
+
+storage.whenLost(() => {
+  const note = document.getElementById("storage-note");
+  note.textContent = "Your progress is not being kept: this browser does not let the page " +
+    "store it, so it is lost when the page is closed.";
+  note.hidden = false;
+});
+
+// Writes the game to storage as the progress on its puzzle. An edit of the
+// puzzle moves its progress to the new puzzle line.
+function keep() {
+  if (!api) return;
+  clock.settle();
+  const key = puzzleLine(game);
+  storage.save(key, game, storedKey !== key ? storedKey : undefined);
+  storedKey = key;
 }
-// The puzzle as one line of the program's input; empty cells are open.
-function puzzleLine(texts = puzzleTexts()) {
-  return texts.map((t, i) => (i >= targetCount && t === "" ? "0" : t)).join(" ");
+
+// Whether the grid is complete and right: the program finds the filled grid,
+// read as a puzzle, to have its one completion.
+function gridIsRight() {
+  if (game.values.some((v, k) => v === "" && !isGiven(game, targetCount + k))) return false;
+  return api.count(filledLine(game)) === "1";
 }
-function setKind(f, kind) {
-  if (kind) f.input.dataset.kind = kind; else delete f.input.dataset.kind;
-}
-function fillPuzzle(texts) {
-  stopPlaying();
-  clearHint();
+
+// Brings the fields, marks, sums, notes, buttons and clock in line with the
+// game and the mode.
+function render() {
   fields.forEach((f, i) => {
-    const text = texts[i] ?? "";
-    // A cell given as 0 is an open cell, shown empty.
-    f.input.value = f.cell && isZero(text) ? "" : text;
-    setKind(f, f.cell && f.input.value !== "" ? "given" : null);
+    const k = i - targetCount;
+    let text = game.texts[i];
+    let kind = null;
+    if (f.cell) {
+      const given = isGiven(game, i);
+      if (given) kind = "given";
+      else if (playing) {
+        text = game.values[k];
+        if (text !== "") kind = game.solved & (1 << k) ? "solved" : "played";
+      }
+      const notes = playing && !given && text === "" ? noteDigits(game, k) : [];
+      [...f.notes.children].forEach((place, d) => {
+        place.textContent = notes.includes(d + 1) ? String(d + 1) : "";
+      });
+      f.noteWords.textContent = notes.length > 0 ? `notes: ${notes.join(" ")}` : "";
+      f.slot.classList.toggle("selected", playing && selected === i);
+    }
+    // While playing, only the open cells take input.
+    f.input.readOnly = playing && (!f.cell || isGiven(game, i));
+    if (f.input.value !== text) f.input.value = text;
+    if (kind) f.input.dataset.kind = kind; else delete f.input.dataset.kind;
   });
-  hideCompletions();
+  board.classList.toggle("playing", playing);
+  button("play").setAttribute("aria-pressed", String(playing));
+  button("notes").setAttribute("aria-pressed", String(notesMode));
+  button("undo").disabled = game.past.length === 0;
+  button("redo").disabled = game.future.length === 0;
+  for (const id of ["play-tools", "digit-pad", "clock"]) button(id).hidden = !playing;
   validate();
+  showSums();
+  const right = playing && gridIsRight();
+  board.classList.toggle("finished", right);
+  clock.run(playing && right === false && document.visibilityState === "visible");
+  return right;
 }
 
-// Marks every field the program would not read, each with its message.
-// Returns whether all can be read.
-function validate() {
+// Marks every field the program would not read, each with its message, and
+// describes each field: a bad one by its message, a target while playing
+// by its line's sum, a cell by its notes. Returns whether all can be read.
+function validate(asked = false) {
   if (!api) return false;
   errorList.replaceChildren();
+  // A blank grid waits for a puzzle; it is not wrong until asked of.
+  const blank = !asked && game.texts.every((t) => t.trim() === "");
   let good = true;
-  fields.forEach((f, i) => {
-    const text = f.cell && f.input.dataset.kind !== "given" ? "" : f.input.value;
-    const message = api.fieldError(i + 1, text);
+  puzzleTexts(game).forEach((text, i) => {
+    const f = fields[i];
+    const message = blank ? "" : api.fieldError(i + 1, f.cell ? text : game.texts[i]);
     f.slot.classList.toggle("bad", message !== "");
     f.input.setAttribute("aria-invalid", message !== "" ? "true" : "false");
+    let describedBy = null;
     if (message === "") {
-      if (playing && f.sum) f.input.setAttribute("aria-describedby", f.sum.id);
-      else f.input.removeAttribute("aria-describedby");
       f.mark.textContent = "";
-      return;
+      if (playing && f.sum) describedBy = f.sum.id;
+      if (f.cell && f.noteWords.textContent !== "") describedBy = f.noteWords.id;
+    } else {
+      good = false;
+      f.mark.textContent = "!";
+      const item = document.createElement("li");
+      item.id = `error-${i + 1}`;
+      const link = document.createElement("a");
+      link.href = `#${f.input.id}`;
+      link.textContent = capital(f.name);
+      link.addEventListener("click", (event) => { event.preventDefault(); f.input.focus(); });
+      item.append(link, `: ${capital(message)}.`);
+      errorList.append(item);
+      describedBy = item.id;
     }
-    good = false;
-    f.mark.textContent = "!";
-    const item = document.createElement("li");
-    item.id = `error-${i + 1}`;
-    const link = document.createElement("a");
-    link.href = `#${f.input.id}`;
-    link.textContent = `${f.name[0].toUpperCase()}${f.name.slice(1)}`;
-    link.addEventListener("click", (event) => { event.preventDefault(); f.input.focus(); });
-    item.append(link, `: ${message[0].toUpperCase()}${message.slice(1)}.`);
-    errorList.append(item);
-    f.input.setAttribute("aria-describedby", item.id);
+    if (describedBy) f.input.setAttribute("aria-describedby", describedBy);
+    else f.input.removeAttribute("aria-describedby");
   });
-  return good;
+  return good && !blank;
 }
 
 // Runs `action` on the puzzle line once every field can be read.
 function withPuzzle(action) {
   if (!api) { say("Still starting; try again in a moment."); return; }
-  if (!validate()) { say("Some fields cannot be read: see the marks and messages."); return; }
+  if (!validate(true)) { say("Some fields cannot be read: see the marks and messages."); return; }
   try {
-    action(puzzleLine());
+    action(puzzleLine(game));
   } catch (error) {
     say(error.message.replace(/^sumgrid: (line 1: )?/, ""));
   }
+}
+
+// Applies `change` to the game as one step of its history and shows it.
+// While playing, the status then tells whether the grid is solved: "Solved
+// in 3:12" when this step finished it, and never "Solved" once it is not.
+function change(edit, words) {
+  clearHint();
+  if (!step(game, edit)) return false;
+  afterChange(words);
+  return true;
+}
+function afterChange(words) {
+  hideCompletions();
+  const right = render();
+  if (playing) {
+    const byPlayer = game.solved === 0;
+    if (right && byPlayer && !game.finished) {
+      clock.run(false);
+      game.finished = true;
+      words = `Solved in ${clockText(game.elapsed)}. Every line meets its target.`;
+    } else if (!right) {
+      game.finished = false;
+    }
+  }
+  if (words !== undefined) say(words);
+  else if (/^Solved/.test(status.textContent) && !(playing && right)) say("");
+  keep();
+  remember(true);
+}
+
+// Starts `next` as the game on the page: a new history, played when its
+// puzzle can be read.
+function begin(next, words) {
+  game = next;
+  clearHint();
+  hideCompletions();
+  selected = null;
+  clock.use(game);
+  playing = false;
+  render();
+  playing = validate() && fields.some((f, i) => !f.cell || isGiven(game, i));
+  const right = render();
+  storedKey = puzzleLine(game);
+  keep();
+  say(words ?? (playing ? (right && game.finished ? `Solved in ${clockText(game.elapsed)}.` : "") : ""));
+}
+// Opens the puzzle with fields `texts`, with its own progress if it was
+// played before.
+function openPuzzle(texts, words) {
+  const opened = newGame(texts);
+  begin(storage.load(puzzleLine(opened)) ?? opened, words);
 }
 
 // --------------------------------------------------------- URL fragment
@@ -104,7 +208,7 @@ function withPuzzle(action) {
 // The puzzle lives in the fragment, one field after another, so that a
 // link shares it and Back and Forward step through its versions.
 function fragment() {
-  return "#" + puzzleTexts().map(encodeURIComponent).join(",");
+  return "#" + puzzleTexts(game).map(encodeURIComponent).join(",");
 }
 let shownFragment = "";
 function remember(replace) {
@@ -119,15 +223,51 @@ function loadFragment() {
   shownFragment = hash;
   const parts = hash.slice(1).split(",");
   if (parts.length !== fields.length) return;
-  fillPuzzle(parts.map((p) => { try { return decodeURIComponent(p); } catch { return p; } }));
+  openPuzzle(parts.map((p) => { try { return decodeURIComponent(p); } catch { return p; } }));
 }
 window.addEventListener("hashchange", loadFragment);
 
 // ------------------------------------------------------------ Typing
 
+const digitOf = (event) => {
+  const code = /^(?:Digit|Numpad)([1-9])$/.exec(event.code ?? "");
+  if (code) return code[1];
+  return /^[1-9]$/.test(event.key) ? event.key : null;
+};
+const openCell = (i) => i !== null && fields[i].cell && !isGiven(game, i);
+
+// A digit for the open cell `i` while playing: its value, or with notes
+// on (or Shift held) a note added or taken away.
+function enterDigit(i, digit, asNote) {
+  if (!openCell(i)) return;
+  const k = i - targetCount;
+  if (asNote) {
+    change((g) => { g.notes[k] ^= 1 << Number(digit); });
+    return;
+  }
+  change((g) => {
+    g.values[k] = digit;
+    g.solved &= ~(1 << k);
+  });
+}
+// Erase: the cell's value, or when it has none, its notes.
+function erase(i) {
+  if (!openCell(i)) return;
+  const k = i - targetCount;
+  change((g) => {
+    if (g.values[k] !== "") {
+      g.values[k] = "";
+      g.solved &= ~(1 << k);
+    } else {
+      g.notes[k] = 0;
+    }
+  });
+}
+
 const moves = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
 board.addEventListener("keydown", (event) => {
-  const f = fields[Number(event.target.dataset.field)];
+  const i = Number(event.target.dataset.field);
+  const f = fields[i];
   if (!f) return;
   const move = moves[event.key];
   if (move && !event.altKey && !event.ctrlKey && !event.metaKey) {
@@ -141,42 +281,88 @@ board.addEventListener("keydown", (event) => {
       if (next) { next.input.focus(); next.input.select(); return; }
     }
   }
-  // While playing, a cell holds one digit: a digit replaces what is there.
-  if (playing && f.input.dataset.kind !== "given" && f.cell && /^[1-9]$/.test(event.key) &&
-      !event.ctrlKey && !event.metaKey) {
+  // While playing, an open cell holds one digit: a digit replaces what is
+  // there, or toggles a note; Backspace and Delete erase.
+  if (!playing || !openCell(i) || event.ctrlKey || event.metaKey || event.altKey) return;
+  const digit = digitOf(event);
+  if (digit) {
     event.preventDefault();
-    f.input.value = event.key;
-    typed(f);
+    enterDigit(i, digit, notesMode || event.shiftKey);
+  } else if (event.key === "Backspace" || event.key === "Delete") {
+    event.preventDefault();
+    erase(i);
   }
 });
+// What a phone's keyboard types arrives as input, without a key to read.
 board.addEventListener("input", (event) => {
-  const f = fields[Number(event.target.dataset.field)];
-  if (f) typed(f);
-});
-function typed(f) {
-  clearHint();
-  if (playing && f.cell && f.input.dataset.kind !== "given") {
-    f.input.value = f.input.value.replace(/[^1-9]/g, "").slice(-1);
-    setKind(f, f.input.value === "" ? null : "played");
-    showSums();
+  const i = Number(event.target.dataset.field);
+  const f = fields[i];
+  if (!f) return;
+  if (playing && openCell(i)) {
+    const digit = f.input.value.replace(/[^1-9]/g, "").slice(-1);
+    if (digit === "") erase(i); else enterDigit(i, digit, notesMode);
+    render();
     return;
   }
-  // An empty cell is open, and so is one typed as 0.
-  if (f.cell) setKind(f, f.input.value.trim() === "" || isZero(f.input.value) ? null : "given");
-  hideCompletions();
-  validate();
-  remember(true);
-}
+  change((g) => { g.texts[i] = f.input.value; });
+});
+board.addEventListener("focusin", (event) => {
+  const i = Number(event.target.dataset.field);
+  if (!fields[i]?.cell) return;
+  selected = i;
+  if (playing) render();
+});
 
-// Pasting one puzzle line anywhere fills every field.
+// Undo and Redo: Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z (Cmd on a Mac), but for
+// the text fields outside the grid, which keep their own.
+function undoOrRedo(back) {
+  clearHint();
+  if (!(back ? undo(game) : redo(game))) return;
+  afterChange(undefined);
+}
+button("undo").addEventListener("click", () => undoOrRedo(true));
+button("redo").addEventListener("click", () => undoOrRedo(false));
+document.addEventListener("keydown", (event) => {
+  if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+  const key = event.key.toLowerCase();
+  if (key !== "z" && key !== "y") return;
+  if (event.target instanceof HTMLInputElement && !board.contains(event.target)) return;
+  event.preventDefault();
+  undoOrRedo(key === "z" && !event.shiftKey);
+});
+
+// Pasting one puzzle line anywhere opens it.
 document.addEventListener("paste", (event) => {
   const text = event.clipboardData ? event.clipboardData.getData("text") : "";
   const parts = text.trim().split(/\s+/);
   if (parts.length !== fields.length) return;
   event.preventDefault();
-  fillPuzzle(parts);
+  openPuzzle(parts, "Puzzle pasted.");
   remember(false);
-  say("Puzzle pasted.");
+});
+
+// ------------------------------------------------------ Notes and the pad
+
+button("notes").addEventListener("click", () => {
+  notesMode = !notesMode;
+  render();
+});
+const pad = button("digit-pad");
+// The pad leaves the focus where it is, in the selected cell.
+pad.addEventListener("mousedown", (event) => event.preventDefault());
+pad.addEventListener("click", (event) => {
+  const key = event.target.closest("button")?.dataset.digit;
+  if (key === undefined) return;
+  if (!openCell(selected)) { say("Select an open cell first, then a digit."); return; }
+  if (key === "erase") erase(selected); else enterDigit(selected, key, notesMode);
+});
+
+button("restart").addEventListener("click", () => {
+  change((g) => {
+    g.values.fill("");
+    g.notes.fill(0);
+    g.solved = 0;
+  }, "Restarted: your values and notes are cleared; Undo brings them back.");
 });
 
 // ------------------------------------------------------------- Actions
@@ -184,14 +370,19 @@ document.addEventListener("paste", (event) => {
 button("solve").addEventListener("click", () => withPuzzle((line) => {
   const answer = api.solve(line);
   if (answer === "none") { say("This puzzle has no completion."); return; }
-  const values = answer.split(" ");
-  stopPlaying();
-  fields.forEach((f, i) => {
-    if (!f.cell || f.input.dataset.kind === "given") return;
-    f.input.value = values[i];
-    setKind(f, "solved");
-  });
-  say("Solved: the open cells hold the first completion.");
+  const values = answer.split(" ").slice(targetCount);
+  const had = game.values.some((v, k) => v !== "" && !isGiven(game, targetCount + k));
+  playing = true;
+  const changed = change((g) => {
+    g.solved = 0;
+    g.values = values.map((v, k) => {
+      if (isGiven(g, targetCount + k)) return "";
+      g.solved |= 1 << k;
+      return v;
+    });
+  }, had ? "Solved: the open cells hold the first completion. Your values were replaced; Undo brings them back."
+         : "Solved: the open cells hold the first completion.");
+  if (!changed) render();
 }));
 
 button("count").addEventListener("click", () => withPuzzle((line) => {
@@ -241,9 +432,14 @@ button("next-page").addEventListener("click", () => {
 });
 
 button("clear").addEventListener("click", () => {
-  fillPuzzle(fields.map(() => ""));
-  remember(false);
-  say("Cleared.");
+  playing = false;
+  change((g) => {
+    g.texts.fill("");
+    g.values.fill("");
+    g.notes.fill(0);
+    g.solved = 0;
+  }, "Cleared; Undo brings the puzzle back.");
+  render();
 });
 
 // ------------------------------------------------------------ New puzzles
@@ -269,11 +465,10 @@ button("new").addEventListener("click", () => {
   if (!api) return;
   try {
     const { seed, lines: made } = generate(1);
-    fillPuzzle(made[0].split(" "));
-    remember(false);
-    startPlaying();
     const level = difficulty.value === "" ? "" : ` ${difficulty.value}`;
-    say(`New${level} puzzle from seed ${seed}. Type your answers in the open cells.`);
+    begin(newGame(made[0].split(" ")),
+          `New${level} puzzle from seed ${seed}. Type your answers in the open cells.`);
+    remember(false);
   } catch (error) {
     say(error.message.replace(/^sumgrid: /, ""));
   }
@@ -281,52 +476,30 @@ button("new").addEventListener("click", () => {
 
 // ------------------------------------------------------------- Playing
 
-function startPlaying() {
-  playing = true;
-  button("play").setAttribute("aria-pressed", "true");
-  board.classList.add("playing");
-  for (const f of fields) {
-    const fixed = !f.cell || f.input.dataset.kind === "given";
-    f.input.readOnly = fixed;
-    if (!fixed) { f.input.value = ""; setKind(f, null); }
-  }
-  showSums();
-}
-function stopPlaying() {
-  if (!playing) return;
-  playing = false;
-  button("play").setAttribute("aria-pressed", "false");
-  board.classList.remove("playing");
-  for (const f of fields) {
-    f.input.readOnly = false;
-    if (f.input.dataset.kind === "played") { f.input.value = ""; setKind(f, null); }
-    if (f.sum) {
-      f.sum.textContent = "";
-      f.slot.classList.remove("met", "over");
-      f.input.removeAttribute("aria-describedby");
-    }
-  }
-}
+// Play, pressed again, leaves the puzzle to be edited; the player's values
+// and notes wait, hidden, for the next Play.
 button("play").addEventListener("click", () => {
-  if (playing) { stopPlaying(); say("Editing the puzzle."); return; }
+  if (playing) {
+    playing = false;
+    render();
+    say("Editing the puzzle: what you type now is part of it. Press Play to play it.");
+    return;
+  }
   withPuzzle(() => {
-    startPlaying();
+    playing = true;
+    render();
     say("Playing: type 1 to 9 in the open cells.");
   });
 });
 
-// The value of a cell as a number, or null while it is open.
-function cellValue(i) {
-  const text = fields[i].input.value.trim();
-  return text === "" ? null : Number(text);
-}
 // Each line's sum so far against its target: "met" when complete and
 // equal, "over" when past it, "short" when complete and below it.
 function lineStates() {
+  const texts = filledTexts(game);
   return lines.map((cells, t) => {
-    const values = cells.map(cellValue);
+    const values = cells.map((i) => (texts[i] === "" ? null : Number(texts[i])));
     const sum = values.reduce((s, v) => s + (v ?? 0), 0);
-    const target = Number(fields[t].input.value.trim());
+    const target = Number(game.texts[t].trim());
     const full = values.every((v) => v !== null);
     const state = full && sum === target ? "met" : sum > target ? "over"
                 : full ? "short" : "open";
@@ -334,39 +507,25 @@ function lineStates() {
   });
 }
 const stateWords = { met: "met ✓", over: "over ▲", short: "short ▼", open: "" };
-function filledLine() {
-  return fields.map((f) => (f.cell && f.input.value.trim() === "" ? "0" : f.input.value.trim()))
-    .join(" ");
-}
 function showSums() {
-  if (!playing) return;
-  const states = lineStates();
-  states.forEach((s, t) => {
-    const f = fields[t];
+  const states = playing ? lineStates() : [];
+  fields.slice(0, targetCount).forEach((f, t) => {
+    const s = states[t];
     // Two short lines, so that the text fits under a column target.
-    f.sum.textContent = `${s.sum} of ${s.target}${s.state === "open" ? "" : "\n" + stateWords[s.state]}`;
-    f.input.setAttribute("aria-describedby", f.sum.id);  // read out with the target
-    f.slot.classList.toggle("met", s.state === "met");
-    f.slot.classList.toggle("over", s.state === "over" || s.state === "short");
+    f.sum.textContent = s ? `${s.sum} of ${s.target}${s.state === "open" ? "" : "\n" + stateWords[s.state]}` : "";
+    f.slot.classList.toggle("met", s?.state === "met");
+    f.slot.classList.toggle("over", s?.state === "over" || s?.state === "short");
   });
-  const open = fields.some((f) => f.cell && f.input.value.trim() === "");
-  if (!open && api.count(filledLine()) === "1") {
-    say("Solved! Every line meets its target.");
-    board.classList.add("finished");
-  } else {
-    board.classList.remove("finished");
-  }
 }
 
 button("check").addEventListener("click", () => {
   if (!playing) { say("Check looks at your answers while playing: press Play or New first."); return; }
-  const states = lineStates();
-  const wrong = states.map((s, t) => (s.state === "over" || s.state === "short" ? fields[t].name.replace(/ target$/, "") : null))
+  if (gridIsRight()) { say("Solved! Every line meets its target."); return; }
+  const wrong = lineStates().map((s, t) => (s.state === "over" || s.state === "short" ? fields[t].name.replace(/ target$/, "") : null))
     .filter((n) => n !== null);
-  const open = fields.some((f) => f.cell && f.input.value.trim() === "");
-  if (!open && api.count(filledLine()) === "1") { say("Solved! Every line meets its target."); return; }
   if (wrong.length > 0) { say(`Wrong: ${wrong.join(", ")}.`); return; }
-  if (api.count(filledLine()) === "0") {
+  const open = game.values.some((v, k) => v === "" && !isGiven(game, targetCount + k));
+  if (api.count(filledLine(game)) === "0") {
     say("No line is wrong yet, but these values cannot all stay: the puzzle has no completion with them.");
     return;
   }
@@ -376,14 +535,13 @@ button("check").addEventListener("click", () => {
 // ------------------------------------------------------------ Hint
 
 // The program's next step for the grid as it stands (the person's values
-// count while playing); its cell and its line are marked.
+// count while playing); its cell and its line are marked. When the step
+// names one value for a cell, while playing that value is put in the cell,
+// as one step that Undo takes back.
 function clearHint() {
   for (const f of fields) f.slot.classList.remove("hinted");
 }
-button("hint").addEventListener("click", () => withPuzzle((line) => {
-  clearHint();
-  const text = api.hint(playing ? filledLine() : line);
-  say(`Hint: ${text}`);
+function markHint(text) {
   const cell = /(?:, so |nothing fits |^if )row (\d), column (\d)/.exec(text);
   if (cell) fields[cellField(Number(cell[1]) - 1, Number(cell[2]) - 1)].slot.classList.add("hinted");
   const along = /^(row \d|column \d|the main diagonal|the anti-diagonal) adds up to/.exec(text);
@@ -391,6 +549,20 @@ button("hint").addEventListener("click", () => withPuzzle((line) => {
     const name = along[1].replace(/^the /, "") + " target";
     fields.find((f) => f.name === name).slot.classList.add("hinted");
   }
+}
+button("hint").addEventListener("click", () => withPuzzle((line) => {
+  clearHint();
+  const text = api.hint(playing ? filledLine(game) : line);
+  const value = playing ? /, so row (\d), column (\d) is ([1-9]) \(/.exec(text) : null;
+  if (value) {
+    const k = cellField(Number(value[1]) - 1, Number(value[2]) - 1) - targetCount;
+    change((g) => {
+      g.values[k] = value[3];
+      g.solved &= ~(1 << k);
+    });
+  }
+  if (!game.finished) say(`Hint: ${text}`);
+  markHint(text);
 }));
 
 // ------------------------------------------------------------ Print
@@ -413,7 +585,27 @@ button("print").addEventListener("click", () => {
 
 // ------------------------------------------------------------- Start
 
-ready.then(() => {
-  if (location.hash.length > 1) loadFragment();
+// The time counts only while the page is seen; leaving it writes the
+// progress down.
+document.addEventListener("visibilitychange", () => {
+  if (document.visibilityState === "hidden") { clock.run(false); keep(); } else render();
 });
-window.sumgridPage = { ready, makeSheet };
+window.addEventListener("pagehide", keep);
+
+ready.then(() => {
+  if (location.hash.length > 1) {
+    loadFragment();
+  } else {
+    // A page opened without a puzzle goes on with the one played last.
+    const last = storage.latest();
+    if (last) {
+      begin(last.game);
+      remember(true);
+    } else {
+      render();
+    }
+  }
+  document.documentElement.dataset.ready = "yes";
+  window.sumgridReadyAt = performance.now();
+});
+window.sumgridPage = { ready, makeSheet, elapsed: () => clock.elapsed() };
