@@ -19,6 +19,7 @@ developer=(
   emscripten nodejs chromium                    # the page and the module, and their tests in a browser
   node-typescript                               # the module's TypeScript declarations, checked by tsc
   esbuild                                       # bundles the page's script from its modules (src/web/page)
+  firefox-esr                                   # the page played in a second browser (tests/web/play.test.mjs)
 )
 # npm, for the web tests' packages, unless Node came with its own (NodeSource's
 # nodejs does, and conflicts with Debian's npm).

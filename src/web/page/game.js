@@ -18,6 +18,7 @@ export function newGame(texts = fields.map(() => "")) {
     solved: 0,                          // bit k set: cell k holds Solve's value
     elapsed: 0,                         // milliseconds spent playing
     finished: false,                    // the grid was found complete and right
+    playing: false,                     // played, its givens fixed; else the puzzle is edited
     past: [],
     future: [],
   };
@@ -46,8 +47,10 @@ export function filledLine(game) {
 
 const snapshot = (game) => ({
   texts: [...game.texts], values: [...game.values], notes: [...game.notes], solved: game.solved,
+  playing: game.playing,
 });
 function restore(game, snap) {
+  game.playing = snap.playing;
   game.texts = [...snap.texts];
   game.values = [...snap.values];
   game.notes = [...snap.notes];
@@ -92,7 +95,8 @@ export function saneGame(data) {
   const masks = (a) => Array.isArray(a) && a.length === cellCount &&
     a.every((m) => Number.isInteger(m) && m >= 0 && m < 1024);
   const saneSnap = (s) => s !== null && typeof s === "object" && strings(s.texts, fields.length) &&
-    strings(s.values, cellCount, /^[1-9]?$/) && masks(s.notes) && Number.isInteger(s.solved);
+    strings(s.values, cellCount, /^[1-9]?$/) && masks(s.notes) && Number.isInteger(s.solved) &&
+    typeof s.playing === "boolean";
   if (!saneSnap(data) || !Array.isArray(data.past) || !Array.isArray(data.future) ||
       !data.past.every(saneSnap) || !data.future.every(saneSnap) ||
       !Number.isFinite(data.elapsed) || data.elapsed < 0 || typeof data.finished !== "boolean") {

@@ -31,7 +31,6 @@ const ready = createSumgridWasm().then((wasm) => {
 // ------------------------------------------------------------- State
 
 let game = newGame();
-let playing = false;     // playing the puzzle, its givens fixed; else editing it
 let notesMode = false;   // a digit typed toggles a note instead of setting the value
 let selected = null;     // the field number of the cell the digit pad acts on
 let storedKey = null;    // the puzzle line the game was last stored under
@@ -73,33 +72,33 @@ function render() {
     if (f.cell) {
       const given = isGiven(game, i);
       if (given) kind = "given";
-      else if (playing) {
+      else if (game.playing) {
         text = game.values[k];
         if (text !== "") kind = game.solved & (1 << k) ? "solved" : "played";
       }
-      const notes = playing && !given && text === "" ? noteDigits(game, k) : [];
+      const notes = game.playing && !given && text === "" ? noteDigits(game, k) : [];
       [...f.notes.children].forEach((place, d) => {
         place.textContent = notes.includes(d + 1) ? String(d + 1) : "";
       });
       f.noteWords.textContent = notes.length > 0 ? `notes: ${notes.join(" ")}` : "";
-      f.slot.classList.toggle("selected", playing && selected === i);
+      f.slot.classList.toggle("selected", game.playing && selected === i);
     }
     // While playing, only the open cells take input.
-    f.input.readOnly = playing && (!f.cell || isGiven(game, i));
+    f.input.readOnly = game.playing && (!f.cell || isGiven(game, i));
     if (f.input.value !== text) f.input.value = text;
     if (kind) f.input.dataset.kind = kind; else delete f.input.dataset.kind;
   });
-  board.classList.toggle("playing", playing);
-  button("play").setAttribute("aria-pressed", String(playing));
+  board.classList.toggle("playing", game.playing);
+  button("play").setAttribute("aria-pressed", String(game.playing));
   button("notes").setAttribute("aria-pressed", String(notesMode));
   button("undo").disabled = game.past.length === 0;
   button("redo").disabled = game.future.length === 0;
-  for (const id of ["play-tools", "digit-pad", "clock"]) button(id).hidden = !playing;
+  for (const id of ["play-tools", "digit-pad", "clock"]) button(id).hidden = !game.playing;
   validate();
   showSums();
-  const right = playing && gridIsRight();
+  const right = game.playing && gridIsRight();
   board.classList.toggle("finished", right);
-  clock.run(playing && right === false && document.visibilityState === "visible");
+  clock.run(game.playing && right === false && document.visibilityState === "visible");
   return right;
 }
 
@@ -120,7 +119,7 @@ function validate(asked = false) {
     let describedBy = null;
     if (message === "") {
       f.mark.textContent = "";
-      if (playing && f.sum) describedBy = f.sum.id;
+      if (game.playing && f.sum) describedBy = f.sum.id;
       if (f.cell && f.noteWords.textContent !== "") describedBy = f.noteWords.id;
     } else {
       good = false;
@@ -164,7 +163,7 @@ function change(edit, words) {
 function afterChange(words) {
   hideCompletions();
   const right = render();
-  if (playing) {
+  if (game.playing) {
     const byPlayer = game.solved === 0;
     if (right && byPlayer && !game.finished) {
       clock.run(false);
@@ -175,7 +174,7 @@ function afterChange(words) {
     }
   }
   if (words !== undefined) say(words);
-  else if (/^Solved/.test(status.textContent) && !(playing && right)) say("");
+  else if (/^Solved/.test(status.textContent) && !(game.playing && right)) say("");
   keep();
   remember(true);
 }
@@ -188,13 +187,13 @@ function begin(next, words) {
   hideCompletions();
   selected = null;
   clock.use(game);
-  playing = false;
+  game.playing = false;
   render();
-  playing = validate() && fields.some((f, i) => !f.cell || isGiven(game, i));
+  game.playing = validate() && fields.some((f, i) => !f.cell || isGiven(game, i));
   const right = render();
   storedKey = puzzleLine(game);
   keep();
-  say(words ?? (playing ? (right && game.finished ? `Solved in ${clockText(game.elapsed)}.` : "") : ""));
+  say(words ?? (game.playing ? (right && game.finished ? `Solved in ${clockText(game.elapsed)}.` : "") : ""));
 }
 // Opens the puzzle with fields `texts`, with its own progress if it was
 // played before.
@@ -283,7 +282,7 @@ board.addEventListener("keydown", (event) => {
   }
   // While playing, an open cell holds one digit: a digit replaces what is
   // there, or toggles a note; Backspace and Delete erase.
-  if (!playing || !openCell(i) || event.ctrlKey || event.metaKey || event.altKey) return;
+  if (!game.playing || !openCell(i) || event.ctrlKey || event.metaKey || event.altKey) return;
   const digit = digitOf(event);
   if (digit) {
     event.preventDefault();
@@ -298,7 +297,7 @@ board.addEventListener("input", (event) => {
   const i = Number(event.target.dataset.field);
   const f = fields[i];
   if (!f) return;
-  if (playing && openCell(i)) {
+  if (game.playing && openCell(i)) {
     const digit = f.input.value.replace(/[^1-9]/g, "").slice(-1);
     if (digit === "") erase(i); else enterDigit(i, digit, notesMode);
     render();
@@ -310,7 +309,7 @@ board.addEventListener("focusin", (event) => {
   const i = Number(event.target.dataset.field);
   if (!fields[i]?.cell) return;
   selected = i;
-  if (playing) render();
+  if (game.playing) render();
 });
 
 // Undo and Redo: Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z (Cmd on a Mac), but for
@@ -372,8 +371,8 @@ button("solve").addEventListener("click", () => withPuzzle((line) => {
   if (answer === "none") { say("This puzzle has no completion."); return; }
   const values = answer.split(" ").slice(targetCount);
   const had = game.values.some((v, k) => v !== "" && !isGiven(game, targetCount + k));
-  playing = true;
   const changed = change((g) => {
+    g.playing = true;
     g.solved = 0;
     g.values = values.map((v, k) => {
       if (isGiven(g, targetCount + k)) return "";
@@ -382,7 +381,10 @@ button("solve").addEventListener("click", () => withPuzzle((line) => {
     });
   }, had ? "Solved: the open cells hold the first completion. Your values were replaced; Undo brings them back."
          : "Solved: the open cells hold the first completion.");
-  if (!changed) render();
+  if (!changed) {
+    game.playing = true;
+    render();
+  }
 }));
 
 button("count").addEventListener("click", () => withPuzzle((line) => {
@@ -432,8 +434,8 @@ button("next-page").addEventListener("click", () => {
 });
 
 button("clear").addEventListener("click", () => {
-  playing = false;
   change((g) => {
+    g.playing = false;
     g.texts.fill("");
     g.values.fill("");
     g.notes.fill(0);
@@ -479,14 +481,14 @@ button("new").addEventListener("click", () => {
 // Play, pressed again, leaves the puzzle to be edited; the player's values
 // and notes wait, hidden, for the next Play.
 button("play").addEventListener("click", () => {
-  if (playing) {
-    playing = false;
+  if (game.playing) {
+    game.playing = false;
     render();
     say("Editing the puzzle: what you type now is part of it. Press Play to play it.");
     return;
   }
   withPuzzle(() => {
-    playing = true;
+    game.playing = true;
     render();
     say("Playing: type 1 to 9 in the open cells.");
   });
@@ -508,7 +510,7 @@ function lineStates() {
 }
 const stateWords = { met: "met ✓", over: "over ▲", short: "short ▼", open: "" };
 function showSums() {
-  const states = playing ? lineStates() : [];
+  const states = game.playing ? lineStates() : [];
   fields.slice(0, targetCount).forEach((f, t) => {
     const s = states[t];
     // Two short lines, so that the text fits under a column target.
@@ -519,7 +521,7 @@ function showSums() {
 }
 
 button("check").addEventListener("click", () => {
-  if (!playing) { say("Check looks at your answers while playing: press Play or New first."); return; }
+  if (!game.playing) { say("Check looks at your answers while playing: press Play or New first."); return; }
   if (gridIsRight()) { say("Solved! Every line meets its target."); return; }
   const wrong = lineStates().map((s, t) => (s.state === "over" || s.state === "short" ? fields[t].name.replace(/ target$/, "") : null))
     .filter((n) => n !== null);
@@ -552,8 +554,8 @@ function markHint(text) {
 }
 button("hint").addEventListener("click", () => withPuzzle((line) => {
   clearHint();
-  const text = api.hint(playing ? filledLine(game) : line);
-  const value = playing ? /, so row (\d), column (\d) is ([1-9]) \(/.exec(text) : null;
+  const text = api.hint(game.playing ? filledLine(game) : line);
+  const value = game.playing ? /, so row (\d), column (\d) is ([1-9]) \(/.exec(text) : null;
   if (value) {
     const k = cellField(Number(value[1]) - 1, Number(value[2]) - 1) - targetCount;
     change((g) => {

@@ -1,0 +1,345 @@
+// Playing a puzzle through, in Debian's Chromium and in Debian's Firefox ESR:
+// by keyboard, by the digit pad at phone size, undo and redo, notes, the
+// progress kept across a reload and a link, storage that is broken or
+// refused, Play pressed twice, Solve then Undo, and axe-core with notes
+// shown. Each browser starts once; each test has a browser context of its
+// own, so that progress stored by one is not found by another. What the
+// page must show is worked out here or asked of the native program.
+import assert from "node:assert/strict";
+import { mkdirSync, readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { pathToFileURL } from "node:url";
+
+import puppeteer from "puppeteer-core";
+
+import { nativeOutput, pageDir } from "./support.mjs";
+
+const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
+const screenshots = process.env.SUMGRID_SCREENSHOTS ?? join(pageDir, "..", "screenshots");
+mkdirSync(screenshots, { recursive: true });
+const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+const browsers = [
+  {
+    name: "chromium",
+    launch: () => puppeteer.launch({
+      executablePath: process.env.SUMGRID_CHROMIUM ?? "/usr/bin/chromium",
+      args: ["--no-sandbox"],
+      headless: true,
+    }),
+  },
+  {
+    name: "firefox",
+    launch: () => puppeteer.launch({
+      browser: "firefox",
+      executablePath: process.env.SUMGRID_FIREFOX ?? "/usr/bin/firefox-esr",
+      headless: true,
+    }),
+  },
+];
+
+// Puzzles from the program: one to play through, its first completion, and
+// the cells (field numbers 10 to 25) it leaves open.
+function puzzle(seed) {
+  const line = nativeOutput(["--generate", "1", "--seed", String(seed)]).trim().split("\n")[1];
+  const numbers = line.split(" ");
+  const answer = nativeOutput(["--batch"], line + "\n").trim().split(" ");
+  const open = numbers.map((n, i) => i).filter((i) => i >= 10 && numbers[i] === "0");
+  return { line, numbers, answer, open, hash: "#" + numbers.map((n, i) => (i >= 10 && n === "0" ? "" : n)).join(",") };
+}
+const cellName = (i) => `row ${Math.floor((i - 10) / 4) + 1}, column ${((i - 10) % 4) + 1}`;
+
+// The grid as a person sees it: each cell's value and its notes' words.
+async function grid(page) {
+  return page.$$eval("#board .cell input", (inputs) => inputs
+    .sort((a, b) => Number(a.dataset.field) - Number(b.dataset.field))
+    .map((input) => {
+      const words = document.getElementById(`notes-${Number(input.dataset.field) + 1}`).textContent;
+      return words === "" ? input.value : `${input.value}|${words}`;
+    }));
+}
+// The grid the test expects: the puzzle's givens, `values` (field number to
+// digit) and `notes` (field number to digits) where no value hides them.
+function expected(p, values = {}, notes = {}) {
+  return p.numbers.slice(10).map((n, k) => {
+    const i = k + 10;
+    const value = n !== "0" ? n : values[i] ?? "";
+    const marks = value === "" && notes[i]?.length ? `|notes: ${[...notes[i]].sort().join(" ")}` : "";
+    return value + marks;
+  });
+}
+const statusText = (page) => page.$eval("#status", (e) => e.textContent);
+const pressed = (page, id) => page.$eval(`#${id}`, (e) => e.getAttribute("aria-pressed"));
+const ready = (page) => page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
+async function chord(page, keys) {
+  for (const k of keys.slice(0, -1)) await page.keyboard.down(k);
+  await page.keyboard.press(keys.at(-1));
+  for (const k of keys.slice(0, -1).reverse()) await page.keyboard.up(k);
+}
+
+for (const kind of browsers) {
+  describe(kind.name, () => {
+    let browser;
+    before(async () => { browser = await kind.launch(); });
+    after(async () => browser?.close());
+
+    // A tab in a context of its own, on `hash`, ready; `setup` runs in the
+    // page before its own script, at every load.
+    async function open(hash, { setup, viewport } = {}) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      page.problems = [];
+      page.on("pageerror", (error) => page.problems.push(error.message));
+      if (viewport) await page.setViewport(viewport);
+      if (setup) await page.evaluateOnNewDocument(setup);
+      await page.goto(pageUrl + hash);
+      await ready(page);
+      page.done = async () => {
+        assert.deepEqual(page.problems, []);
+        await context.close();
+      };
+      return page;
+    }
+    async function typeIn(page, i, digit) {
+      await page.click(`#board input[aria-label="${cellName(i)}"]`);
+      await page.keyboard.press(digit);
+    }
+
+    test("a linked puzzle opens ready to play and is played through by keyboard alone", async () => {
+      const p = puzzle(11);
+      const page = await open(p.hash);
+      assert.equal(await pressed(page, "play"), "true");
+      // Tab reaches the first cell; the arrows walk the rows, a digit fills.
+      await page.keyboard.press("Tab");
+      for (let r = 0; r < 4; ++r) {
+        for (let c = 0; c < 4; ++c) {
+          const i = 10 + r * 4 + c;
+          if (p.open.includes(i)) await page.keyboard.press(p.answer[i]);
+          if (c < 3) await page.keyboard.press("ArrowRight");
+        }
+        if (r < 3) {
+          await page.keyboard.press("ArrowDown");
+          for (let c = 0; c < 3; ++c) await page.keyboard.press("ArrowLeft");
+        }
+      }
+      assert.deepEqual(await grid(page), p.answer.slice(10));
+      assert.match(await statusText(page), /^Solved in \d+:\d\d\. Every line meets its target\.$/);
+      // A value changed: the grid is no longer solved, and the status says no "Solved".
+      await typeIn(page, p.open[0], p.answer[p.open[0]] === "1" ? "2" : "1");
+      assert.doesNotMatch(await statusText(page), /Solved/);
+      await page.done();
+    });
+
+    test("at 390 px the digit pad alone plays a puzzle through", async () => {
+      const p = puzzle(12);
+      const page = await open(p.hash, {
+        viewport: { width: 390, height: 844, isMobile: kind.name === "chromium", hasTouch: true, deviceScaleFactor: 2 },
+      });
+      const width = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(width <= 390, `the page is ${width} px wide`);
+      const keys = await page.$$eval("#digit-pad button", (buttons) => buttons.map((b) => {
+        const r = b.getBoundingClientRect();
+        return { name: b.textContent, right: r.right, width: r.width, height: r.height };
+      }));
+      assert.deepEqual(keys.map((k) => k.name), ["1", "2", "3", "4", "5", "6", "7", "8", "9", "Erase"]);
+      for (const k of keys) assert.ok(k.right <= 390 && k.width >= 44 && k.height >= 44, JSON.stringify(k));
+      assert.equal(await page.$eval("#digit-pad", (e) => e.getAttribute("aria-label")), "Digit pad");
+      for (const [n, i] of p.open.entries()) {
+        await page.tap(`#board input[aria-label="${cellName(i)}"]`);
+        await page.tap(`#digit-pad button[data-digit="${p.answer[i]}"]`);
+        if (n === 0 && kind.name === "chromium") {
+          await page.screenshot({ path: join(screenshots, "phone-play.png"), fullPage: true });
+        }
+      }
+      assert.deepEqual(await grid(page), p.answer.slice(10));
+      assert.match(await statusText(page), /^Solved in \d+:\d\d\./);
+      await page.done();
+    });
+
+    test("undo and redo give back each earlier grid exactly, Solve and Clear included", async () => {
+      const p = puzzle(13);
+      const page = await open(p.hash);
+      const [a, b, c] = p.open;
+      // Each action and the grid it must leave.
+      const steps = [
+        { act: () => typeIn(page, a, "3"), grid: expected(p, { [a]: "3" }) },
+        { act: () => typeIn(page, b, "7"), grid: expected(p, { [a]: "3", [b]: "7" }) },
+        { act: () => typeIn(page, a, "8"), grid: expected(p, { [a]: "8", [b]: "7" }) },
+        { act: () => page.keyboard.press("Backspace"), grid: expected(p, { [b]: "7" }) },
+        { act: async () => { await page.click(`#board input[aria-label="${cellName(c)}"]`); await chord(page, ["Shift", "Digit4"]); },
+          grid: expected(p, { [b]: "7" }, { [c]: "4" }) },
+        { act: () => page.click("#solve"), grid: p.answer.slice(10) },
+        { act: () => page.click("#clear"), grid: Array(16).fill("") },
+      ];
+      const grids = [expected(p)];
+      for (const s of steps) {
+        await s.act();
+        assert.deepEqual(await grid(page), s.grid);
+        grids.push(s.grid);
+      }
+      const ways = { undo: [["Control", "z"], ["button"]], redo: [["Control", "y"], ["Control", "Shift", "Z"], ["button"]] };
+      // Back to the start, by the keys and the button in turn, then forward.
+      for (let n = steps.length - 1; n >= 0; --n) {
+        const way = ways.undo[n % 2];
+        if (way[0] === "button") await page.click("#undo"); else { await page.focus("#board input"); await chord(page, way); }
+        assert.deepEqual(await grid(page), grids[n], `undo to step ${n}`);
+      }
+      assert.equal(await page.$eval("#undo", (e) => e.disabled), true);
+      for (let n = 1; n <= steps.length; ++n) {
+        const way = ways.redo[n % 3];
+        if (way[0] === "button") await page.click("#redo"); else { await page.focus("#board input"); await chord(page, way); }
+        assert.deepEqual(await grid(page), grids[n], `redo to step ${n}`);
+      }
+      await page.done();
+    });
+
+    test("notes: added, removed, hidden under a value and back, in the history", async () => {
+      const p = puzzle(14);
+      const page = await open(p.hash);
+      const [a, b] = p.open;
+      await page.click("#notes");
+      assert.equal(await pressed(page, "notes"), "true");
+      for (const d of ["2", "5", "7"]) await typeIn(page, a, d);
+      assert.deepEqual(await grid(page), expected(p, {}, { [a]: "257" }));
+      const description = await page.$eval(`#board input[aria-label="${cellName(a)}"]`, (e) =>
+        document.getElementById(e.getAttribute("aria-describedby"))?.textContent);
+      assert.equal(description, "notes: 2 5 7");
+      await typeIn(page, a, "5");
+      assert.deepEqual(await grid(page), expected(p, {}, { [a]: "27" }));
+      // The notes stand in the same place whatever else is noted.
+      const places = await page.$eval(`#board input[aria-label="${cellName(a)}"]`, (e) =>
+        [...e.parentElement.querySelectorAll(".notes span")].map((s) => s.textContent));
+      assert.deepEqual(places, ["", "2", "", "", "", "", "7", "", ""]);
+      await page.click("#notes");
+      assert.equal(await pressed(page, "notes"), "false");
+      // Shift and a digit notes without the toggle.
+      await page.click(`#board input[aria-label="${cellName(b)}"]`);
+      await chord(page, ["Shift", "Digit9"]);
+      assert.deepEqual(await grid(page), expected(p, {}, { [a]: "27", [b]: "9" }));
+      assert.deepEqual(await page.evaluate(async (source) => {
+        window.eval(source);
+        return (await window.axe.run()).violations.map((v) => `${v.id}: ${v.help}`);
+      }, axeSource), []);
+      await typeIn(page, a, "4");
+      assert.deepEqual(await grid(page), expected(p, { [a]: "4" }, { [a]: "27", [b]: "9" }));
+      await page.keyboard.press("Backspace");
+      assert.deepEqual(await grid(page), expected(p, {}, { [a]: "27", [b]: "9" }));
+      const back = [
+        expected(p, { [a]: "4" }, { [b]: "9" }),
+        expected(p, {}, { [a]: "27", [b]: "9" }),
+        expected(p, {}, { [a]: "27" }),
+        expected(p, {}, { [a]: "257" }),
+        expected(p, {}, { [a]: "25" }),
+      ];
+      for (const g of back) {
+        await page.click("#undo");
+        assert.deepEqual(await grid(page), g);
+      }
+      // Mid-play, for people to look at: right values in two cells, notes in others.
+      const [, , c, d, e] = p.open;
+      await typeIn(page, c, p.answer[c]);
+      await typeIn(page, d, p.answer[d]);
+      await page.click(`#board input[aria-label="${cellName(e)}"]`);
+      for (const digit of ["Digit1", "Digit3", "Digit8"]) await chord(page, ["Shift", digit]);
+      assert.deepEqual(await grid(page),
+                       expected(p, { [c]: p.answer[c], [d]: p.answer[d] }, { [a]: "25", [e]: "138" }));
+      await page.screenshot({ path: join(screenshots, `notes-${kind.name}.png`), fullPage: true });
+      await page.done();
+    });
+
+    test("a reload keeps values, notes, time and history; a link opens its own puzzle's progress", async () => {
+      const p = puzzle(15);
+      const q = puzzle(16);
+      const page = await open(p.hash);
+      const [a, b] = p.open;
+      await typeIn(page, a, "6");
+      await page.click(`#board input[aria-label="${cellName(b)}"]`);
+      await chord(page, ["Shift", "Digit3"]);
+      const shown = expected(p, { [a]: "6" }, { [b]: "3" });
+      const spent = await page.evaluate(() => window.sumgridPage.elapsed());
+      assert.ok(spent > 0);
+      await page.reload();
+      await ready(page);
+      assert.equal(await pressed(page, "play"), "true");
+      assert.deepEqual(await grid(page), shown);
+      assert.ok(await page.evaluate(() => window.sumgridPage.elapsed()) >= spent);
+      await page.click("#undo");
+      assert.deepEqual(await grid(page), expected(p, { [a]: "6" }));
+      await page.click("#redo");
+      // Another puzzle by its link, played, then the first one's link again.
+      await page.goto(pageUrl + q.hash);
+      await ready(page);
+      assert.deepEqual(await grid(page), expected(q));
+      await typeIn(page, q.open[0], "1");
+      await page.goto(pageUrl + p.hash);
+      await ready(page);
+      assert.deepEqual(await grid(page), shown);
+      await page.goto(pageUrl + q.hash);
+      await ready(page);
+      assert.deepEqual(await grid(page), expected(q, { [q.open[0]]: "1" }));
+      await page.done();
+    });
+
+    const broken = [
+      { name: "stored text that is not JSON", stored: "{not json" },
+      { name: "an older page's data", stored: JSON.stringify({ version: 0, puzzles: [{ key: "x" }] }) },
+      { name: "entries of the wrong shape", stored: JSON.stringify({ version: 1, puzzles: [{ key: "x", game: { texts: 5 } }, null] }) },
+      { name: "a localStorage that throws", throws: true },
+      { name: "a full quota", full: true },
+    ];
+    for (const c of broken) {
+      test(`with ${c.name} the page still plays`, async () => {
+        const p = puzzle(17);
+        const page = await open(p.hash, {
+          setup: c.throws
+            ? () => Object.defineProperty(window, "localStorage", { get() { throw new DOMException("refused", "SecurityError"); } })
+            : c.full
+              ? () => { Storage.prototype.setItem = () => { throw new DOMException("full", "QuotaExceededError"); }; }
+              : undefined,
+        });
+        if (c.stored !== undefined) {
+          await page.evaluate((text) => localStorage.setItem("sumgrid.progress", text), c.stored);
+          await page.reload();
+          await ready(page);
+        }
+        assert.equal(await pressed(page, "play"), "true");
+        for (const i of p.open) await typeIn(page, i, p.answer[i]);
+        assert.deepEqual(await grid(page), p.answer.slice(10));
+        assert.match(await statusText(page), /^Solved in /);
+        const notes = await page.$$eval("#storage-note", (es) => es.filter((e) => !e.hidden).map((e) => e.textContent));
+        if (c.stored !== undefined) {
+          assert.deepEqual(notes, []);
+          const kept = await page.evaluate(() => JSON.parse(localStorage.getItem("sumgrid.progress")));
+          assert.equal(kept.puzzles.length, 1, "the broken data is replaced");
+        } else {
+          assert.equal(notes.length, 1);
+          assert.match(notes[0], /not being kept/);
+        }
+        await page.done();
+      });
+    }
+
+    test("Play pressed twice keeps the values; Solve replaces them and Undo gives them back", async () => {
+      const p = puzzle(18);
+      const page = await open(p.hash);
+      const [a, b] = p.open;
+      await typeIn(page, a, "9");
+      await typeIn(page, b, "8");
+      const mine = expected(p, { [a]: "9", [b]: "8" });
+      await page.click("#play");
+      assert.equal(await pressed(page, "play"), "false");
+      assert.deepEqual(await grid(page), expected(p), "editing shows the puzzle alone");
+      await page.click("#play");
+      assert.equal(await pressed(page, "play"), "true");
+      assert.deepEqual(await grid(page), mine);
+      await page.click("#solve");
+      assert.deepEqual(await grid(page), p.answer.slice(10));
+      assert.match(await statusText(page), /values were replaced; Undo brings them back/);
+      await page.click("#undo");
+      assert.deepEqual(await grid(page), mine);
+      await page.done();
+    });
+  });
+}
