@@ -152,8 +152,8 @@ function withPuzzle(action) {
 }
 
 // Applies `change` to the game as one step of its history and shows it.
-// While playing, the status then tells whether the grid is solved: "Solved
-// in 3:12" when this step finished it, and never "Solved" once it is not.
+// The status then says `words`, or "Solved in 3:12" when this step finished
+// the grid while playing, or nothing: it always speaks of the grid as it is.
 function change(edit, words) {
   clearHint();
   if (!step(game, edit)) return false;
@@ -173,8 +173,8 @@ function afterChange(words) {
       game.finished = false;
     }
   }
-  if (words !== undefined) say(words);
-  else if (/^Solved/.test(status.textContent) && !(game.playing && right)) say("");
+  // What was said (a hint, a check, "Solved") was about the grid before.
+  say(words ?? "");
   keep();
   remember(true);
 }
