@@ -73,6 +73,15 @@ function expected(p, values = {}, notes = {}) {
 const statusText = (page) => page.$eval("#status", (e) => e.textContent);
 const pressed = (page, id) => page.$eval(`#${id}`, (e) => e.getAttribute("aria-pressed"));
 const ready = (page) => page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
+// Goes to puzzle `line`'s link in the same tab and waits until the grid
+// shows it: a new fragment is a hashchange, handled after goto returns.
+async function visit(page, line) {
+  const numbers = line.split(" ");
+  await page.goto(pageUrl + "#" + numbers.map((n, i) => (i >= 10 && n === "0" ? "" : n)).join(","));
+  const fixed = numbers.map((n, i) => [`field-${i + 1}`, n]).filter(([, n], i) => i < 10 || n !== "0");
+  await page.waitForFunction((want) => document.documentElement.dataset.ready === "yes" &&
+    want.every(([id, n]) => document.getElementById(id).value === n), {}, fixed);
+}
 async function chord(page, keys) {
   for (const k of keys.slice(0, -1)) await page.keyboard.down(k);
   await page.keyboard.press(keys.at(-1));
@@ -179,16 +188,20 @@ for (const kind of browsers) {
         assert.deepEqual(await grid(page), s.grid);
         grids.push(s.grid);
       }
-      const ways = { undo: [["Control", "z"], ["button"]], redo: [["Control", "y"], ["Control", "Shift", "Z"], ["button"]] };
+      // Cmd (Meta) stands for Ctrl on a Mac.
+      const ways = {
+        undo: [["Control", "z"], ["button"], ["Meta", "z"]],
+        redo: [["Control", "y"], ["Control", "Shift", "Z"], ["button"], ["Meta", "Shift", "Z"]],
+      };
       // Back to the start, by the keys and the button in turn, then forward.
       for (let n = steps.length - 1; n >= 0; --n) {
-        const way = ways.undo[n % 2];
+        const way = ways.undo[n % 3];
         if (way[0] === "button") await page.click("#undo"); else { await page.focus("#board input"); await chord(page, way); }
         assert.deepEqual(await grid(page), grids[n], `undo to step ${n}`);
       }
       assert.equal(await page.$eval("#undo", (e) => e.disabled), true);
       for (let n = 1; n <= steps.length; ++n) {
-        const way = ways.redo[n % 3];
+        const way = ways.redo[n % 4];
         if (way[0] === "button") await page.click("#redo"); else { await page.focus("#board input"); await chord(page, way); }
         assert.deepEqual(await grid(page), grids[n], `redo to step ${n}`);
       }
@@ -269,16 +282,63 @@ for (const kind of browsers) {
       assert.deepEqual(await grid(page), expected(p, { [a]: "6" }));
       await page.click("#redo");
       // Another puzzle by its link, played, then the first one's link again.
-      await page.goto(pageUrl + q.hash);
-      await ready(page);
+      await visit(page, q.line);
       assert.deepEqual(await grid(page), expected(q));
       await typeIn(page, q.open[0], "1");
-      await page.goto(pageUrl + p.hash);
-      await ready(page);
+      await visit(page, p.line);
       assert.deepEqual(await grid(page), shown);
-      await page.goto(pageUrl + q.hash);
-      await ready(page);
+      await visit(page, q.line);
       assert.deepEqual(await grid(page), expected(q, { [q.open[0]]: "1" }));
+      await page.done();
+    });
+
+    test("Hint's value and Restart are steps that Undo takes back", async () => {
+      // A puzzle whose first hint names one value for one cell, as the program words it.
+      const single = /, so row (\d), column (\d) is ([1-9]) \(/;
+      let p, hint, named;
+      for (let seed = 20; !named; ++seed) {
+        p = puzzle(seed);
+        hint = nativeOutput(["--hint"], p.line).trim();
+        named = single.exec(hint);
+      }
+      const cell = 10 + (Number(named[1]) - 1) * 4 + Number(named[2]) - 1;
+      const other = p.open.find((i) => i !== cell);
+      const page = await open(p.hash);
+      await page.click(`#board input[aria-label="${cellName(other)}"]`);
+      await chord(page, ["Shift", "Digit6"]);
+      await page.click("#hint");
+      assert.equal(await statusText(page), `Hint: ${hint}`);
+      assert.deepEqual(await grid(page), expected(p, { [cell]: named[3] }, { [other]: "6" }));
+      await page.click("#undo");
+      assert.deepEqual(await grid(page), expected(p, {}, { [other]: "6" }));
+      await typeIn(page, cell, "1");
+      await page.click("#restart");
+      assert.deepEqual(await grid(page), expected(p));
+      assert.match(await statusText(page), /Undo brings them back/);
+      await page.click("#undo");
+      assert.deepEqual(await grid(page), expected(p, { [cell]: "1" }, { [other]: "6" }));
+      await page.done();
+    });
+
+    test("the progress of the last 50 puzzles is kept, the oldest forgotten first", async () => {
+      const made = nativeOutput(["--generate", "51", "--seed", "99"]).trim().split("\n").slice(1);
+      const hashOf = (line) => "#" + line.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n)).join(",");
+      const firstOpen = (line) => line.split(" ").findIndex((n, i) => i >= 10 && n === "0");
+      const page = await open(hashOf(made[0]));
+      const cellOf = (line) => `#board input[aria-label="${cellName(firstOpen(line))}"]`;
+      const shown = (line) => page.$eval(cellOf(line), (e) => e.value);
+      for (const [n, line] of made.entries()) {
+        if (n > 0) await visit(page, line);
+        // The first two are played; the others only opened, which keeps them too.
+        if (n < 2) {
+          await page.click(cellOf(line));
+          await page.keyboard.press("7");
+        }
+      }
+      await visit(page, made[1]);
+      assert.equal(await shown(made[1]), "7", "the 50th most recent is kept");
+      await visit(page, made[0]);
+      assert.equal(await shown(made[0]), "", "the 51st is forgotten");
       await page.done();
     });
 
