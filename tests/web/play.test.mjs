@@ -320,6 +320,43 @@ for (const kind of browsers) {
       await page.done();
     });
 
+    test("the clock runs while playing, stops while the page is hidden and when the grid is finished", async () => {
+      const p = puzzle(19);
+      const page = await open(p.hash);
+      const elapsed = () => page.evaluate(() => window.sumgridPage.elapsed());
+      // It runs: some time later it shows more.
+      const start = await elapsed();
+      await page.waitForFunction((t) => window.sumgridPage.elapsed() > t + 20, {}, start);
+      // Hidden, it stands still however long passes; shown again, it runs on.
+      const hide = (state) => page.evaluate((state) => {
+        Object.defineProperty(document, "visibilityState", { value: state, configurable: true });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, state);
+      await hide("hidden");
+      const hidden = await elapsed();
+      await page.waitForFunction(() => {
+        window.waitedFrom ??= performance.now();
+        return performance.now() > window.waitedFrom + 50;
+      });
+      assert.equal(await elapsed(), hidden);
+      await hide("visible");
+      await page.waitForFunction((t) => window.sumgridPage.elapsed() > t, {}, hidden);
+      // Finished, it stops, and the status gives the time it stopped at.
+      for (const i of p.open) await typeIn(page, i, p.answer[i]);
+      const done = await elapsed();
+      await page.evaluate(() => { window.waitedFrom = undefined; });
+      await page.waitForFunction(() => {
+        window.waitedFrom ??= performance.now();
+        return performance.now() > window.waitedFrom + 50;
+      });
+      assert.equal(await elapsed(), done);
+      const m = Math.floor(done / 60000);
+      const ss = String(Math.floor(done / 1000) % 60).padStart(2, "0");
+      assert.equal(await statusText(page), `Solved in ${m}:${ss}. Every line meets its target.`);
+      assert.equal(await page.$eval("#clock-time", (e) => e.textContent), `${m}:${ss}`);
+      await page.done();
+    });
+
     test("the progress of the last 50 puzzles is kept, the oldest forgotten first", async () => {
       const made = nativeOutput(["--generate", "51", "--seed", "99"]).trim().split("\n").slice(1);
       const hashOf = (line) => "#" + line.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n)).join(",");
