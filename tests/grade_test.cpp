@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <vector>
 
@@ -402,6 +403,60 @@ TEST(Hint, PlacesWhenItCan) {
   EXPECT_EQ(hint.step.after, 1U << 9);
   EXPECT_EQ(hint.step.line, 6);  // row 1
 }
+
+// ------------------------------------------------ what a step's cells make
+
+// A step on row 1 (cells 0, 4, 8, 12) for its first cell, and the sums its
+// other open cells make, worked by hand. A given is 0 in `before`; a placed
+// cell (one candidate) is subtracted in the sentence, so it adds nothing.
+struct OtherSumsCase {
+  const char* name;
+  std::array<std::uint16_t, 4> before;
+  std::set<int> sums;
+};
+
+constexpr std::uint16_t values(std::initializer_list<int> list) {
+  std::uint16_t mask = 0;
+  for (const int v : list) mask = static_cast<std::uint16_t>(mask | (1U << v));
+  return mask;
+}
+
+class OtherSumsTest : public ::testing::TestWithParam<OtherSumsCase> {};
+
+TEST_P(OtherSumsTest, AreEveryChoiceOfTheirCandidates) {
+  const OtherSumsCase& c = GetParam();
+  Step step;
+  step.rule = Rule::combinations;
+  step.method = Rule::combinations;
+  step.line = row_target(0);
+  step.cell = cell_index(0, 0);
+  step.before = c.before;
+  const std::uint64_t sums = sums_of_other_cells(step);
+  std::set<int> made;
+  for (int s = 0; s < 64; ++s) {
+    if (((sums >> s) & 1U) != 0) made.insert(s);
+  }
+  EXPECT_EQ(made, c.sums);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, OtherSumsTest,
+    ::testing::Values(
+        // 3 or 5 beside a given and a placed 9.
+        OtherSumsCase{"one_gapped_cell", {kAllValues, values({3, 5}), 0, values({9})}, {3, 5}},
+        // {1, 2} + {4, 8}: 5, 6, 9, 10; the own cell's candidates play no part.
+        OtherSumsCase{"two_cells", {values({7}), values({1, 2}), values({4, 8}), 0}, {5, 6, 9, 10}},
+        // {9} is placed; {1, 9} + {1, 9} + nothing: 2, 10, 18.
+        OtherSumsCase{"three_cells_one_placed",
+                      {values({1, 2}), values({1, 9}), values({9}), values({1, 9})},
+                      {2, 10, 18}},
+        // Three cells with every candidate make 3 to 27.
+        OtherSumsCase{"three_full_cells",
+                      {values({2}), kAllValues, kAllValues, kAllValues},
+                      {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                       16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27}},
+        OtherSumsCase{"nothing_else_open", {values({4, 6}), 0, values({2}), 0}, {0}}),
+    testing::case_name);
 
 // -------------------------------------------------- made to a difficulty
 

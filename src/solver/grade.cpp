@@ -589,6 +589,16 @@ std::optional<std::int64_t> line_sum(const Targets& targets, int line) {
   }
 }
 
+std::uint64_t sums_of_other_cells(const Step& step) {
+  std::uint64_t sums = 1;
+  const auto cells = line_cells(step.line);
+  for (int j = 0; j < 4; ++j) {
+    const Mask m = step.before[j];
+    if (cells[j] != step.cell && m != 0 && !placed(m)) sums = add_cell(sums, m);
+  }
+  return sums;
+}
+
 Grade grade_puzzle(const Grid& grid, const Targets& targets) {
   // The trials are the costly rule, and tried in vain on every candidate of
   // a puzzle without one completion; so the count decides those first.

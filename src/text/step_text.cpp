@@ -178,14 +178,7 @@ std::string describe_step(const Step& step, const Grid& grid) {
       text += std::to_string(low);
       if (high > low) text += (high == low + 1 ? " or " : " to ") + std::to_string(high);
     } else {
-      std::uint64_t sums = 1;
-      for (const unsigned m : view.other_masks) {
-        std::uint64_t next = 0;
-        for (int v = 1; v <= 9; ++v) {
-          if (((m >> v) & 1U) != 0) next |= sums << v;
-        }
-        sums = next;
-      }
+      const std::uint64_t sums = sums_of_other_cells(step);
       std::vector<std::string> made;
       for (int s = 0; s < 64; ++s) {
         if (((sums >> s) & 1U) != 0) made.push_back(std::to_string(s));

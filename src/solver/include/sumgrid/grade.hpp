@@ -110,6 +110,14 @@ struct Step {
   std::uint16_t after = 0;
 };
 
+// The sums that the open cells of the step's line other than its own can
+// make together, each taking one of its candidates in `before`: bit s for sum
+// s. Cells given (0 in `before`) and cells placed (one candidate) are not
+// counted, as a sentence subtracts them from the line's sum; with no such
+// cell the only sum is 0 (result 1). Three cells make at most 27, so every
+// sum has its bit. What a combinations step compares the rest with.
+std::uint64_t sums_of_other_cells(const Step& step);
+
 // Never more steps than candidates that can be removed (16 cells, 8 each),
 // plus one that finds no value left.
 inline constexpr int kMaxSteps = 16 * 8 + 1;
