@@ -65,8 +65,8 @@ TEST(Explain, EndsWithNoneOrSeveral) {
   // anti-diagonal, which needs 5, has no value left for its last cell.
   const Ran none = run(explain_puzzle, "4 4 4 4 4 5 4 4 4 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
   EXPECT_TRUE(none.output.ends_with(
-      "17. the anti-diagonal adds up to 5: 5 - 1 - 1 - 1 = 2, so nothing fits row 1, column 4 "
-      "(last cell)\ngrade: none\n"))
+      "17. the anti-diagonal adds up to 5: 5 - 1 - 1 - 1 = 2, which an earlier step ruled out "
+      "for row 1, column 4 (left with 1), so nothing fits it (last cell)\ngrade: none\n"))
       << none.output;
   EXPECT_EQ(none.status, ExitStatus::success);
   EXPECT_EQ(run(explain_puzzle, kNone).output,
@@ -115,9 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         OneLineCase{"hint_on_a_full_grid", hint_puzzle, kSolved,
                     "nothing left: every cell is filled\n", "", ExitStatus::success},
         OneLineCase{"hint_on_a_full_grid_that_misses", hint_puzzle, kNone,
-                    "the anti-diagonal adds up to 5, but its cells are all given and make 4 (last "
-                    "cell)\n",
-                    "", ExitStatus::success},
+                    "every cell is filled, but the anti-diagonal makes 4, not 5\n", "",
+                    ExitStatus::success},
         OneLineCase{"hint_without_progress", hint_puzzle,
                     "20 20 20 20 20 20 20 20 20 20 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
                     "no step: the rules go no further\n", "", ExitStatus::success},
