@@ -89,7 +89,10 @@ struct Probe {
   Step best;
   int removed = 0;
   bool places = false;
+  // The first step offered that leaves its cell nothing.
+  std::optional<Step> empties;
   void offer(const Step& step, Mask before) {
+    if (step.after == 0 && !empties) empties = step;
     const int gone = count_values(static_cast<Mask>(before & ~step.after));
     const bool single = placed(step.after) || step.after == 0;
     if (!found || (single && !places) || (single == places && gone > removed)) {
@@ -783,13 +786,22 @@ NextValue next_value(const Grid& grid, const Targets& targets) {
     out.twice_centre = totals.twice_centre;
     return out;
   }
-  if (const auto broken = Engine(grid, targets).broken_step()) {
-    out.reason = NoCompletion::line;
-    out.steps[out.step_count++] = *broken;
+  if (count_completions(grid, targets) == 0) {
+    Engine engine(grid, targets);
+    std::optional<Step> shown = engine.broken_step();
+    if (!shown) {
+      // Every line and group offered once, to the candidates of the givens.
+      Probe probe;
+      engine.set_probe(&probe);
+      static_cast<void>(engine.next_progress(Rule::hidden_lines));
+      shown = probe.empties;
+    }
+    if (shown) {
+      out.reason = NoCompletion::step;
+      out.steps[out.step_count++] = *shown;
+    }
     return out;
   }
-  if (count_completions(grid, targets) == 0) return out;
-
   const Explanation explanation = explain_puzzle(grid, targets);
   out.kind = NextKind::no_value;
   for (int k = 0; k < explanation.step_count; ++k) {

@@ -247,7 +247,7 @@ std::string describe_hint(const NextValue& hint, const Grid& grid, const Targets
           "less all four rows, make ";
       append_signed(text, hint.twice_centre);
       return text + ", which is odd, but it must be twice the sum of the centre cells";
-    case NoCompletion::line:
+    case NoCompletion::step:
       break;
   }
   return "the values given allow no completion: " + describe_step(hint.steps[0], grid);

@@ -182,7 +182,8 @@ enum class NoCompletion : std::uint8_t {
                // and both would be the sum of all sixteen cells
   odd_centre,  // rows 2 and 3, columns 2 and 3 and both diagonals, less all four
                // rows, make `twice_centre`, which is odd but covers the centre twice
-  line,        // `steps[0]`: a line or group whose cells are all given misses its sum
+  step,        // `steps[0]`, from the givens alone, leaves a cell nothing, or finds
+               // a line or group whose cells are all given off its sum
 };
 
 struct NextValue {
@@ -204,8 +205,8 @@ struct NextValue {
 // reaches the completion; or, when the rules place nothing, the steps they
 // find (kind `no_value`). When no completion has the givens it says so
 // (`no_completion`) instead of giving a step, with the first of these that
-// shows it: the targets' totals, the centre's odd double, a line whose
-// cells are all given. Any 32-bit targets and givens. Reads only; allocates
+// shows it: the targets' totals, the centre's odd double, one step from the
+// givens alone. Any 32-bit targets and givens. Reads only; allocates
 // nothing; as explain_puzzle plus one count of completions.
 NextValue next_value(const Grid& grid, const Targets& targets);
 
