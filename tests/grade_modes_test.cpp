@@ -227,6 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "(1 to 9) and row 4, column 3 (1 to 9) make 3 to 27, so row 1, column 2 is 1 "
                     "(hidden lines: bounds)\n",
                     "", ExitStatus::success},
+        OneLineCase{"hint_when_the_rules_only_narrow", hint_puzzle,
+                    "22 17 13 21 17 16 26 19 15 13 0 0 0 0 0 0 0 0 0 2 0 7 8 2 0 0\n",
+                    "no value follows: the rules only narrow cells here, and the values given "
+                    "allow more than one completion\n",
+                    "", ExitStatus::success},
         OneLineCase{"hint_without_progress", hint_puzzle,
                     "20 20 20 20 20 20 20 20 20 20 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
                     "no step: the rules go no further\n", "", ExitStatus::success},

@@ -601,6 +601,32 @@ TEST(NextValue, AMistakeNoSingleStepShows) {
   EXPECT_EQ(hint.step_count, 0);
 }
 
+// With several completions the rules narrow cells but place none: the hint
+// says how many completions there are, and its steps keep every
+// completion's values.
+TEST(NextValue, SeveralCompletionsAndOnlyNarrowingSteps) {
+  const Puzzle puzzle{{22, 17, 13, 21, 17, 16, 26, 19, 15, 13},
+                      {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 7, 8, 2, 0, 0}};
+  Grid grid = make_grid(puzzle.cells);
+  const NextValue hint = next_value(grid, puzzle.targets);
+  EXPECT_EQ(hint.kind, NextKind::no_value);
+  EXPECT_EQ(hint.completions, plain::count_completions(grid, puzzle.targets));
+  EXPECT_GT(hint.completions, 1U);
+  ASSERT_GT(hint.step_count, 0);
+  std::vector<Grid> completions;
+  plain::for_each_completion(grid, puzzle.targets, [&](const Grid& completed) {
+    completions.push_back(completed);
+    return true;
+  });
+  for (int k = 0; k < hint.step_count; ++k) {
+    const Step& step = hint.steps[k];
+    EXPECT_NE(step.after & (step.after - 1), 0) << "step " << k + 1 << " places a value";
+    for (const Grid& completed : completions) {
+      EXPECT_NE(step.after & (1U << completed.values[step.cell]), 0U) << "step " << k + 1;
+    }
+  }
+}
+
 // ------------------------------------------------ what a step's cells make
 
 // A step on row 1 (cells 0, 4, 8, 12) for its first cell, and the sums its

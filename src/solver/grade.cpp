@@ -786,7 +786,8 @@ NextValue next_value(const Grid& grid, const Targets& targets) {
     out.twice_centre = totals.twice_centre;
     return out;
   }
-  if (count_completions(grid, targets) == 0) {
+  out.completions = count_completions(grid, targets);
+  if (out.completions == 0) {
     Engine engine(grid, targets);
     std::optional<Step> shown = engine.broken_step();
     if (!shown) {

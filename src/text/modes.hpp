@@ -99,9 +99,11 @@ std::string describe_step(const Step& step, const Grid& grid);
 // A hint as one line, without line break, for the puzzle `grid` with
 // `targets` that next_value was given:
 // - the steps that lead to the next value, each as describe_step writes it,
-//   joined by "; then "; when the rules place no value, the steps they find
-//   and "; then the rules go no further", or with none
-//   "no step: the rules go no further";
+//   joined by "; then ";
+// - when the rules place no value, "no step: the rules go no further" if
+//   they do nothing, else "no value follows: the rules only narrow cells
+//   here" and, with several completions, ", and the values given allow more
+//   than one completion";
 // - "nothing left: every cell is filled";
 // - "every cell is filled, but row 4 makes 18, not 19; ..." for each line
 //   that misses its target, rows first, then columns, then the diagonals;

@@ -206,13 +206,16 @@ std::string describe_hint(const NextValue& hint, const Grid& grid, const Targets
   std::string text;
   switch (hint.kind) {
     case NextKind::value:
-    case NextKind::no_value:
-      if (hint.step_count == 0) return "no step: the rules go no further";
       for (int k = 0; k < hint.step_count; ++k) {
         if (k > 0) text += "; then ";
         text += describe_step(hint.steps[k], grid);
       }
-      if (hint.kind == NextKind::no_value) text += "; then the rules go no further";
+      return text;
+    case NextKind::no_value:
+      // Steps that only narrow lead nowhere a person can write down.
+      if (hint.step_count == 0) return "no step: the rules go no further";
+      text = "no value follows: the rules only narrow cells here";
+      if (hint.completions > 1) text += ", and the values given allow more than one completion";
       return text;
     case NextKind::filled:
       return "nothing left: every cell is filled";

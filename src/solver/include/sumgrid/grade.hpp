@@ -193,6 +193,7 @@ struct NextValue {
   std::int64_t rows_total = 0;                 // for totals
   std::int64_t columns_total = 0;              // for totals
   std::int64_t twice_centre = 0;               // for odd_centre
+  std::uint64_t completions = 0;               // for value and no_value: how many have the givens
   int step_count = 0;
   std::array<Step, kMaxSteps> steps{};
 };
