@@ -177,9 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "", ExitStatus::success},
         // 17 + 21 + 19 + 20 + 25 + 20 - 75 = 47.
         OneLineCase{"hint_centre_doubled_is_odd", hint_puzzle, kOddCentre,
-                    "the targets allow no completion: rows 2 and 3, columns 2 and 3 and both "
-                    "diagonals, less all four rows, make 47, which is odd, but it must be twice "
-                    "the sum of the centre cells\n",
+                    "the targets allow no completion: the centre cells (rows 2 and 3, columns 2 "
+                    "and 3 and both diagonals, less all four rows, halved) would add up to 47 / 2, "
+                    "not a whole number\n",
                     "", ExitStatus::success},
         OneLineCase{"hint_a_given_row_misses", hint_puzzle,
                     "16 19 20 20 24 20 18 17 21 19 8 1 6 4 3 5 7 2 4 9 2 6 1 4 5 0\n",

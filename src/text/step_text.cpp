@@ -235,25 +235,23 @@ std::string describe_hint(const NextValue& hint, const Grid& grid, const Targets
     case NextKind::no_completion:
       break;
   }
-  switch (hint.reason) {
-    case NoCompletion::search:
-      return "the values given allow no completion";
-    case NoCompletion::totals:
-      text = "the targets allow no completion: the rows add up to ";
+  // Each phrase written once: the page's WebAssembly carries every byte.
+  if (hint.reason == NoCompletion::totals || hint.reason == NoCompletion::odd_centre) {
+    text = "the targets allow no completion: ";
+    if (hint.reason == NoCompletion::totals) {
+      text += "the rows add up to ";
       append_signed(text, hint.rows_total);
       text += " and the columns to ";
       append_signed(text, hint.columns_total);
       return text + ", and both must be the sum of all sixteen cells";
-    case NoCompletion::odd_centre:
-      text =
-          "the targets allow no completion: rows 2 and 3, columns 2 and 3 and both diagonals, "
-          "less all four rows, make ";
-      append_signed(text, hint.twice_centre);
-      return text + ", which is odd, but it must be twice the sum of the centre cells";
-    case NoCompletion::step:
-      break;
+    }
+    text += line_name(kCentre) + " would add up to ";
+    append_signed(text, hint.twice_centre);
+    return text + " / 2, not a whole number";
   }
-  return "the values given allow no completion: " + describe_step(hint.steps[0], grid);
+  text = "the values given allow no completion";
+  if (hint.reason == NoCompletion::step) text += ": " + describe_step(hint.steps[0], grid);
+  return text;
 }
 
 }  // namespace sumgrid
