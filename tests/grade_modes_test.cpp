@@ -2,12 +2,15 @@
 // in-process, with their text checked byte for byte on puzzles worked by hand.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include "modes.hpp"
 #include "puzzle_io.hpp"
+#include "sumgrid/generator.hpp"
 #include "support/named_cases.hpp"
+#include "testkit/plain_search.hpp"
 #include "testkit/puzzles.hpp"
 #include "testkit/string_sink.hpp"
 
@@ -41,6 +44,11 @@ const std::string kNinesGrid =
 const std::string kWorked = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9\n";
 const std::string kSolved = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 9\n";
 const std::string kNone = "4 4 4 4 4 5 4 4 4 4 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n";
+// The worked example with the main diagonal's target 25: the centre would
+// be 47 / 2.
+const std::string kOddCentre = "16 19 20 20 25 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9\n";
+// The worked example's corners given, 8 in place of the last 9.
+const std::string kWrongCorners = "16 19 20 20 24 20 18 17 21 19 8 0 0 3 0 0 0 0 0 0 0 0 1 0 0 8\n";
 const std::string kEnded =
     "sumgrid: input number 3 (the target of column 3): the input ended; a puzzle is 26 numbers "
     "(10 targets, then 16 cells)\n";
@@ -65,8 +73,8 @@ TEST(Explain, EndsWithNoneOrSeveral) {
   // anti-diagonal, which needs 5, has no value left for its last cell.
   const Ran none = run(explain_puzzle, "4 4 4 4 4 5 4 4 4 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
   EXPECT_TRUE(none.output.ends_with(
-      "17. the anti-diagonal adds up to 5: 5 - 1 - 1 - 1 = 2, so nothing fits row 1, column 4 "
-      "(last cell)\ngrade: none\n"))
+      "17. the anti-diagonal adds up to 5: 5 - 1 - 1 - 1 = 2, which an earlier step ruled out "
+      "for row 1, column 4 (left with 1), so nothing fits it (last cell)\ngrade: none\n"))
       << none.output;
   EXPECT_EQ(none.status, ExitStatus::success);
   EXPECT_EQ(run(explain_puzzle, kNone).output,
@@ -79,6 +87,45 @@ TEST(Explain, EndsWithNoneOrSeveral) {
             "8 | 1 | 6 | 3 | \n3 | 5 | 7 | 2 | \n4 | 9 | 2 | 6 | \n1 | 4 | 5 | 9 | \n"
             "grade: easy\n");
 }
+
+// A last cell that nothing fits: a digit that earlier steps took from the
+// cell is named as such, a number that is no digit is not.
+struct ContradictionCase {
+  const char* name;
+  std::string input;
+  std::string ending;
+};
+
+class ContradictionTest : public ::testing::TestWithParam<ContradictionCase> {};
+
+TEST_P(ContradictionTest, EndsTheExplanation) {
+  const ContradictionCase& c = GetParam();
+  const Ran ran = run(explain_puzzle, c.input);
+  EXPECT_TRUE(ran.output.ends_with(c.ending)) << ran.output;
+  EXPECT_EQ(ran.status, ExitStatus::success);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Explain, ContradictionTest,
+    ::testing::Values(
+        // The main diagonal makes row 2, column 2 6; row 2 then leaves 7 and
+        // 1 for its last two cells, columns 3 and 4 leave 5 and 7 for rows 4
+        // and 3, the anti-diagonal 9 for row 3, column 2, which row 3 would
+        // need to be 8.
+        ContradictionCase{
+            "a_digit_ruled_out_earlier", kOddCentre,
+            "11. row 3 adds up to 21: 21 - 4 - 2 - 7 = 8, which an earlier step ruled "
+            "out for row 3, column 2 (left with 9), so nothing fits it (last "
+            "cell)\ngrade: none\n"},
+        // Column 1 makes row 1, column 1 3; the main diagonal then makes row
+        // 3, column 3 3, and column 3 has 0 left for its last cell.
+        ContradictionCase{
+            "no_digit", "11 24 16 28 20 17 15 22 24 18 0 4 9 0 4 6 4 0 3 0 0 0 1 0 0 8\n",
+            "1. column 1 adds up to 11: 11 - 4 - 3 - 1 = 3, so row 1, column 1 is 3 "
+            "(last cell)\n2. the main diagonal adds up to 20: 20 - 3 - 6 - 8 = 3, so "
+            "row 3, column 3 is 3 (last cell)\n3. column 3 adds up to 16: 16 - 9 - 4 - 3 "
+            "= 0, so nothing fits row 4, column 3 (last cell)\ngrade: none\n"}),
+    testing::case_name);
 
 struct OneLineCase {
   const char* name;
@@ -115,8 +162,75 @@ INSTANTIATE_TEST_SUITE_P(
         OneLineCase{"hint_on_a_full_grid", hint_puzzle, kSolved,
                     "nothing left: every cell is filled\n", "", ExitStatus::success},
         OneLineCase{"hint_on_a_full_grid_that_misses", hint_puzzle, kNone,
-                    "the anti-diagonal adds up to 5, but its cells are all given and make 4 (last "
-                    "cell)\n",
+                    "every cell is filled, but the anti-diagonal makes 4, not 5\n", "",
+                    ExitStatus::success},
+        // 8 in place of the last 9.
+        OneLineCase{"hint_on_a_full_grid_that_misses_three_lines", hint_puzzle,
+                    "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 8\n",
+                    "every cell is filled, but row 4 makes 18, not 19; column 4 makes 19, not 20; "
+                    "the main diagonal makes 23, not 24\n",
+                    "", ExitStatus::success},
+        OneLineCase{"hint_rows_and_columns_differ_in_total", hint_puzzle,
+                    "20 20 20 20 20 20 20 20 20 21 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
+                    "the targets allow no completion: the rows add up to 81 and the columns to 80, "
+                    "and both must be the sum of all sixteen cells\n",
+                    "", ExitStatus::success},
+        // 17 + 21 + 19 + 20 + 25 + 20 - 75 = 47.
+        OneLineCase{"hint_centre_doubled_is_odd", hint_puzzle, kOddCentre,
+                    "the targets allow no completion: the centre cells (rows 2 and 3, columns 2 "
+                    "and 3 and both diagonals, less all four rows, halved) would add up to 47 / 2, "
+                    "not a whole number\n",
+                    "", ExitStatus::success},
+        OneLineCase{"hint_a_given_row_misses", hint_puzzle,
+                    "16 19 20 20 24 20 18 17 21 19 8 1 6 4 3 5 7 2 4 9 2 6 1 4 5 0\n",
+                    "the values given allow no completion: row 1 adds up to 18, but its cells are "
+                    "all given and make 19 (last cell)\n",
+                    "", ExitStatus::success},
+        // Corners: the diagonals, 24 + 20, less the centre, 23.
+        OneLineCase{"hint_given_corners_miss", hint_puzzle, kWrongCorners,
+                    "the values given allow no completion: the corner cells (both diagonals less "
+                    "the centre) add up to 21, but their cells are all given and make 20 (hidden "
+                    "lines)\n",
+                    "", ExitStatus::success},
+        OneLineCase{"explain_given_corners_miss", explain_puzzle, kWrongCorners,
+                    "1. the corner cells (both diagonals less the centre) add up to 21, but their "
+                    "cells are all given and make 20 (hidden lines)\ngrade: none\n",
+                    "", ExitStatus::success},
+        OneLineCase{"hint_a_wrong_value_leaves_a_last_cell_nothing", hint_puzzle,
+                    "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 9 9 4 0 2 0 1 0 0 9\n",
+                    "the values given allow no completion: column 4 adds up to 20: 20 - 3 - 9 - 9 "
+                    "= -1, so nothing fits row 3, column 4 (last cell)\n",
+                    "", ExitStatus::success},
+        // Column 1 leaves 11 - 4 - 3 - 1 = 3 for row 1, column 1, and row 1
+        // leaves it 1 (15 - 4 - 9 = 2 for two cells): each step alone leaves
+        // it a value.
+        OneLineCase{"hint_a_wrong_value_no_single_step_shows", hint_puzzle,
+                    "11 24 16 28 20 17 15 22 24 18 0 4 9 0 4 6 4 0 3 0 0 0 1 0 0 8\n",
+                    "the values given allow no completion\n", "", ExitStatus::success},
+        // Rows 2 and 3 (18 + 21) less the centre ((18 + 21 + 21 + 18 + 19 +
+        // 19 - 74) / 2 = 21) leave 18 for the middles of columns 1 and 4.
+        OneLineCase{"hint_starts_with_the_explanation", hint_puzzle,
+                    "16 21 18 19 19 19 21 18 21 14 0 7 0 2 5 0 6 0 4 0 0 6 0 1 0 0\n",
+                    "the middle cells of columns 1 and 4 (rows 2 and 3 less the centre) add up to "
+                    "18: 18 - 5 - 4 - 6 = 3, so row 2, column 4 is 3 (hidden lines: last cell)\n",
+                    "", ExitStatus::success},
+        // Column 1 leaves 15 for two cells, each 6 to 9; the middles of rows
+        // 1 and 4 add up to 14 + 11 - (23 + 20 + 14 + 11 + 25 + 25 - 76) / 2
+        // = 4, 1 for each.
+        OneLineCase{"hint_joins_the_steps_up_to_a_value", hint_puzzle,
+                    "25 14 11 26 25 25 15 23 20 18 0 0 0 0 0 0 5 4 2 0 0 0 8 0 0 0\n",
+                    "column 1 adds up to 25: 25 - 2 - 8 = 15 is left for row 1, column 1 and row "
+                    "2, column 1; row 2, column 1 (1 to 9) makes 1 to 9, so row 1, column 1 is 6 "
+                    "to 9 (bounds); then the middle cells of rows 1 and 4 (columns 2 and 3 less "
+                    "the centre) add up to 4: 4 is left for row 1, column 2, row 1, column 3, row "
+                    "4, column 2 and row 4, column 3; row 1, column 3 (1 to 9), row 4, column 2 "
+                    "(1 to 9) and row 4, column 3 (1 to 9) make 3 to 27, so row 1, column 2 is 1 "
+                    "(hidden lines: bounds)\n",
+                    "", ExitStatus::success},
+        OneLineCase{"hint_when_the_rules_only_narrow", hint_puzzle,
+                    "22 17 13 21 17 16 26 19 15 13 0 0 0 0 0 0 0 0 0 2 0 7 8 2 0 0\n",
+                    "no value follows: the rules only narrow cells here, and the values given "
+                    "allow more than one completion\n",
                     "", ExitStatus::success},
         OneLineCase{"hint_without_progress", hint_puzzle,
                     "20 20 20 20 20 20 20 20 20 20 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
@@ -128,6 +242,57 @@ INSTANTIATE_TEST_SUITE_P(
         OneLineCase{"grade_bad_input", grade_puzzle, "16 19", "", kEnded, ExitStatus::failure},
         OneLineCase{"explain_bad_input", explain_puzzle, "16 19", "", kEnded, ExitStatus::failure}),
     testing::case_name);
+
+// Following the hints from a puzzle with one completion: each names a value
+// in its last step; typed in as a given, the next hint names another, until
+// the grid is full and it is the completion (found by the plain search).
+struct FollowCase {
+  const char* name;
+  Difficulty level;
+  std::uint64_t seed;
+};
+
+class FollowHintsTest : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(FollowHintsTest, ReachesTheCompletion) {
+  const FollowCase& c = GetParam();
+  // "... so row 2, column 3 is 7 (last cell)", "... so row 2, column 3 is
+  // not 9: it is 8 (one trial)".
+  const std::regex value_named(R"(row (\d), column (\d) is (?:not \d: it is )?(\d) \([a-z :]+\)$)");
+  Random random(c.seed);
+  for (int n = 0; n < 4; ++n) {
+    Grid grid;
+    Targets targets{};
+    ASSERT_TRUE(generate_puzzle(random, c.level, grid, targets));
+    Grid completion = grid;
+    std::uint64_t calls = 0;
+    ASSERT_EQ(plain::solve_from(0, completion, targets, calls), 1);
+    testing::Puzzle puzzle{targets, testing::values_of(grid)};
+    for (int k = 0; k < 16; ++k) {
+      if (grid.fixed[k] == 0) puzzle.cells[testing::at(k % 4, k / 4)] = 0;
+    }
+    for (int hints = 0; hints <= 16; ++hints) {
+      const Ran ran = run(hint_puzzle, testing::puzzle_text(puzzle));
+      ASSERT_EQ(ran.status, ExitStatus::success);
+      if (ran.output == "nothing left: every cell is filled\n") break;
+      std::smatch named;
+      const std::string line = ran.output.substr(0, ran.output.size() - 1);
+      ASSERT_TRUE(std::regex_search(line, named, value_named))
+          << "puzzle " << n << ", hint " << hints + 1 << ": " << ran.output;
+      const std::size_t cell = testing::at(std::stoi(named[1]) - 1, std::stoi(named[2]) - 1);
+      ASSERT_EQ(puzzle.cells[cell], 0) << ran.output;
+      puzzle.cells[cell] = std::stoi(named[3]);
+    }
+    EXPECT_EQ(puzzle.cells, testing::values_of(completion)) << "puzzle " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, FollowHintsTest,
+                         ::testing::Values(FollowCase{"easy", Difficulty::easy, 3},
+                                           FollowCase{"medium", Difficulty::medium, 5},
+                                           FollowCase{"hard", Difficulty::hard, 7},
+                                           FollowCase{"expert", Difficulty::expert, 11}),
+                         testing::case_name);
 
 TEST(BatchGrade, OneGradePerLineAndErrorsAsInTheBatch) {
   std::stringbuf in("# graded\n" + kSolved + kWorked + kNone + "1 2 3\n");

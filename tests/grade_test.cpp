@@ -10,11 +10,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <vector>
 
 #include "sumgrid/generator.hpp"
 #include "support/named_cases.hpp"
+#include "testkit/plain_search.hpp"
 #include "testkit/puzzles.hpp"
 
 namespace sumgrid {
@@ -402,6 +404,282 @@ TEST(Hint, PlacesWhenItCan) {
   EXPECT_EQ(hint.step.after, 1U << 9);
   EXPECT_EQ(hint.step.line, 6);  // row 1
 }
+
+// ------------------------------------------------------------------ hints
+
+// The hint leads to a value by the explanation's own first steps, and the
+// value is the one completion's; a value that is not the completion's, typed
+// in as a given, gets no step at all. Judged by the plain search.
+TEST(NextValue, IsTheExplanationsStepsUpToAValueOrNoneOnAMistake) {
+  int mistakes = 0;
+  for (const Generated& p : generated(404, 150)) {
+    const Explanation explanation = explain_puzzle(p.grid, p.targets);
+    const NextValue hint = next_value(p.grid, p.targets);
+    ASSERT_EQ(hint.kind, NextKind::value);
+    ASSERT_GT(hint.step_count, 0);
+    ASSERT_LE(hint.step_count, explanation.step_count);
+    for (int k = 0; k < hint.step_count; ++k) {
+      const Step& step = hint.steps[k];
+      const Step& in_explanation = explanation.steps[k];
+      EXPECT_EQ(step.rule, in_explanation.rule) << "step " << k + 1;
+      EXPECT_EQ(step.line, in_explanation.line) << "step " << k + 1;
+      EXPECT_EQ(step.cell, in_explanation.cell) << "step " << k + 1;
+      EXPECT_EQ(step.before, in_explanation.before) << "step " << k + 1;
+      EXPECT_EQ(step.after, in_explanation.after) << "step " << k + 1;
+      const bool places = (step.after & (step.after - 1)) == 0;
+      EXPECT_EQ(places, k + 1 == hint.step_count) << "step " << k + 1;
+    }
+    const Step& last = hint.steps[hint.step_count - 1];
+    EXPECT_EQ(last.after, 1U << p.solution.values[last.cell]);
+
+    // A wrong value in the first open cell, as a person might type it.
+    for (int c = 0; c < 16; ++c) {
+      if (p.grid.fixed[c] != 0) continue;
+      Grid wrong = p.grid;
+      wrong.fixed[c] = 1;
+      wrong.values[c] = p.solution.values[c] % 9 + 1;
+      ASSERT_EQ(plain::count_completions(wrong, p.targets), 0U);
+      const NextValue on_wrong = next_value(wrong, p.targets);
+      EXPECT_EQ(on_wrong.kind, NextKind::no_completion);
+      mistakes += on_wrong.kind == NextKind::no_completion ? 1 : 0;
+      break;
+    }
+  }
+  EXPECT_EQ(mistakes, 150);
+}
+
+// Hints that give no value, worked by hand on the worked example's
+// completion (8 1 6 3 / 3 5 7 2 / 4 9 2 6 / 1 4 5 9; targets columns
+// 16 19 20 20, diagonals 24 20, rows 18 17 21 19).
+struct NoValueCase {
+  const char* name;
+  Puzzle puzzle;
+  NextKind kind;
+  std::uint16_t missed;
+  NoCompletion reason;
+  std::array<std::int64_t, 3> totals;  // rows, columns, twice the centre
+  int line;                            // of the step that shows it, -1 for none
+  int cell;                            // of that step, -1 for a line with every cell given
+};
+
+class NoValueTest : public ::testing::TestWithParam<NoValueCase> {};
+
+TEST_P(NoValueTest, SaysWhatIsWrong) {
+  const NoValueCase& c = GetParam();
+  const Grid grid = make_grid(c.puzzle.cells);
+  const NextValue hint = next_value(grid, c.puzzle.targets);
+  ASSERT_EQ(hint.kind, c.kind);
+  EXPECT_EQ(hint.missed, c.missed);
+  if (c.kind != NextKind::no_completion) return;
+  EXPECT_EQ(plain::count_completions(grid, c.puzzle.targets), 0U);
+  EXPECT_EQ(hint.reason, c.reason);
+  if (c.reason == NoCompletion::totals) {
+    EXPECT_EQ(hint.rows_total, c.totals[0]);
+    EXPECT_EQ(hint.columns_total, c.totals[1]);
+  }
+  if (c.reason == NoCompletion::odd_centre) {
+    EXPECT_EQ(hint.twice_centre, c.totals[2]);
+  }
+  if (c.line < 0) {
+    EXPECT_EQ(hint.step_count, 0);
+    return;
+  }
+  ASSERT_EQ(hint.step_count, 1);
+  const Step& step = hint.steps[0];
+  EXPECT_EQ(step.line, c.line);
+  EXPECT_EQ(step.cell, c.cell);
+  EXPECT_EQ(step.after, 0U);
+  EXPECT_EQ(step.rule, c.line >= kCentre ? Rule::hidden_lines : Rule::last_cell);
+}
+
+constexpr Targets kWorkedTargets = {16, 19, 20, 20, 24, 20, 18, 17, 21, 19};
+constexpr Targets kRowFourPlusOne = {16, 19, 20, 20, 24, 20, 18, 17, 21, 20};
+constexpr Targets kOddCentre = {16, 19, 20, 20, 25, 20, 18, 17, 21, 19};
+
+INSTANTIATE_TEST_SUITE_P(
+    Hints, NoValueTest,
+    ::testing::Values(
+        NoValueCase{"every_cell_given_and_right",
+                    {kWorkedTargets, testing::kWorkedSolution},
+                    NextKind::filled,
+                    0,
+                    NoCompletion::search,
+                    {},
+                    -1,
+                    -1},
+        // 8 in place of the last 9: column 4 (line 3), the main diagonal (4)
+        // and row 4 (9) make one less.
+        NoValueCase{"every_cell_given_three_lines_miss",
+                    {kWorkedTargets, {8, 1, 6, 3, 3, 5, 7, 2, 4, 9, 2, 6, 1, 4, 5, 8}},
+                    NextKind::misses,
+                    (1U << 3) | (1U << 4) | (1U << 9),
+                    NoCompletion::search,
+                    {},
+                    -1,
+                    -1},
+        // Rows and columns then differ in total, but a full grid is judged
+        // line by line.
+        NoValueCase{"every_cell_given_totals_differ",
+                    {kRowFourPlusOne, testing::kWorkedSolution},
+                    NextKind::misses,
+                    1U << 9,
+                    NoCompletion::search,
+                    {},
+                    -1,
+                    -1},
+        // 18 + 17 + 21 + 20 against 16 + 19 + 20 + 20.
+        NoValueCase{"rows_and_columns_differ_in_total",
+                    {kRowFourPlusOne, {0, 1, 6, 3, 3, 5, 7, 2, 4, 9, 2, 6, 1, 4, 5, 9}},
+                    NextKind::no_completion,
+                    0,
+                    NoCompletion::totals,
+                    {76, 75, 0},
+                    -1,
+                    -1},
+        // 17 + 21 + 19 + 20 + 25 + 20 - 75.
+        NoValueCase{"centre_doubled_is_odd",
+                    {kOddCentre, {8, 1, 6, 3, 3, 0, 0, 0, 4, 0, 2, 0, 1, 0, 0, 9}},
+                    NextKind::no_completion,
+                    0,
+                    NoCompletion::odd_centre,
+                    {0, 0, 47},
+                    -1,
+                    -1},
+        // Row 1 makes 8 + 1 + 6 + 4 = 19.
+        NoValueCase{"a_given_row_misses",
+                    {kWorkedTargets, {8, 1, 6, 4, 3, 5, 7, 2, 4, 9, 2, 6, 1, 4, 5, 0}},
+                    NextKind::no_completion,
+                    0,
+                    NoCompletion::step,
+                    {},
+                    row_target(0),
+                    -1},
+        // The corners make 8 + 3 + 1 + 8 = 20 of 24 + 20 - 23.
+        NoValueCase{"given_corners_miss",
+                    {kWorkedTargets, {8, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 8}},
+                    NextKind::no_completion,
+                    0,
+                    NoCompletion::step,
+                    {},
+                    kCorners,
+                    -1},
+        // Column 4 leaves 20 - 3 - 9 - 9 = -1 for row 3.
+        NoValueCase{"a_wrong_value_leaves_a_last_cell_nothing",
+                    {kWorkedTargets, {8, 1, 6, 3, 3, 0, 9, 9, 4, 0, 2, 0, 1, 0, 0, 9}},
+                    NextKind::no_completion,
+                    0,
+                    NoCompletion::step,
+                    {},
+                    column_target(3),
+                    cell_index(2, 3)}),
+    testing::case_name);
+
+// A mistake that no single step shows: column 1 leaves 11 - 4 - 3 - 1 = 3
+// for row 1, column 1, row 1 leaves it 1 (15 - 4 - 9 = 2 for two cells), and
+// every line can still be met on its own, each cell of it taking one of 1 to
+// 9.
+TEST(NextValue, AMistakeNoSingleStepShows) {
+  const Puzzle puzzle{{11, 24, 16, 28, 20, 17, 15, 22, 24, 18},
+                      {0, 4, 9, 0, 4, 6, 4, 0, 3, 0, 0, 0, 1, 0, 0, 8}};
+  const Grid grid = make_grid(puzzle.cells);
+  ASSERT_EQ(plain::count_completions(grid, puzzle.targets), 0U);
+  std::array<unsigned, 16> all{};
+  all.fill(kAllValues);
+  for (int line = 0; line < 10; ++line) {
+    for (const int cell : line_cells(line)) {
+      if (grid.fixed[cell] != 0) continue;
+      bool fits = false;
+      for (int v = 1; v <= 9; ++v) {
+        fits = fits || can_meet(grid, all, line, puzzle.targets[line], cell, v);
+      }
+      ASSERT_TRUE(fits) << "line " << line << " cell " << cell;
+    }
+  }
+  const NextValue hint = next_value(grid, puzzle.targets);
+  EXPECT_EQ(hint.kind, NextKind::no_completion);
+  EXPECT_EQ(hint.reason, NoCompletion::search);
+  EXPECT_EQ(hint.step_count, 0);
+}
+
+// With several completions the rules narrow cells but place none: the hint
+// says how many completions there are, and its steps keep every
+// completion's values.
+TEST(NextValue, SeveralCompletionsAndOnlyNarrowingSteps) {
+  const Puzzle puzzle{{22, 17, 13, 21, 17, 16, 26, 19, 15, 13},
+                      {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 7, 8, 2, 0, 0}};
+  Grid grid = make_grid(puzzle.cells);
+  const NextValue hint = next_value(grid, puzzle.targets);
+  EXPECT_EQ(hint.kind, NextKind::no_value);
+  EXPECT_EQ(hint.completions, plain::count_completions(grid, puzzle.targets));
+  EXPECT_GT(hint.completions, 1U);
+  ASSERT_GT(hint.step_count, 0);
+  std::vector<Grid> completions;
+  plain::for_each_completion(grid, puzzle.targets, [&](const Grid& completed) {
+    completions.push_back(completed);
+    return true;
+  });
+  for (int k = 0; k < hint.step_count; ++k) {
+    const Step& step = hint.steps[k];
+    EXPECT_NE(step.after & (step.after - 1), 0) << "step " << k + 1 << " places a value";
+    for (const Grid& completed : completions) {
+      EXPECT_NE(step.after & (1U << completed.values[step.cell]), 0U) << "step " << k + 1;
+    }
+  }
+}
+
+// ------------------------------------------------ what a step's cells make
+
+// A step on row 1 (cells 0, 4, 8, 12) for its first cell, and the sums its
+// other open cells make, worked by hand. A given is 0 in `before`; a placed
+// cell (one candidate) is subtracted in the sentence, so it adds nothing.
+struct OtherSumsCase {
+  const char* name;
+  std::array<std::uint16_t, 4> before;
+  std::set<int> sums;
+};
+
+constexpr std::uint16_t values(std::initializer_list<int> list) {
+  std::uint16_t mask = 0;
+  for (const int v : list) mask = static_cast<std::uint16_t>(mask | (1U << v));
+  return mask;
+}
+
+class OtherSumsTest : public ::testing::TestWithParam<OtherSumsCase> {};
+
+TEST_P(OtherSumsTest, AreEveryChoiceOfTheirCandidates) {
+  const OtherSumsCase& c = GetParam();
+  Step step;
+  step.rule = Rule::combinations;
+  step.method = Rule::combinations;
+  step.line = row_target(0);
+  step.cell = cell_index(0, 0);
+  step.before = c.before;
+  const std::uint64_t sums = sums_of_other_cells(step);
+  std::set<int> made;
+  for (int s = 0; s < 64; ++s) {
+    if (((sums >> s) & 1U) != 0) made.insert(s);
+  }
+  EXPECT_EQ(made, c.sums);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, OtherSumsTest,
+    ::testing::Values(
+        // 3 or 5 beside a given and a placed 9.
+        OtherSumsCase{"one_gapped_cell", {kAllValues, values({3, 5}), 0, values({9})}, {3, 5}},
+        // {1, 2} + {4, 8}: 5, 6, 9, 10; the own cell's candidates play no part.
+        OtherSumsCase{"two_cells", {values({7}), values({1, 2}), values({4, 8}), 0}, {5, 6, 9, 10}},
+        // {9} is placed; {1, 9} + {1, 9} + nothing: 2, 10, 18.
+        OtherSumsCase{"three_cells_one_placed",
+                      {values({1, 2}), values({1, 9}), values({9}), values({1, 9})},
+                      {2, 10, 18}},
+        // Three cells with every candidate make 3 to 27.
+        OtherSumsCase{"three_full_cells",
+                      {values({2}), kAllValues, kAllValues, kAllValues},
+                      {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                       16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27}},
+        OtherSumsCase{"nothing_else_open", {values({4, 6}), 0, values({2}), 0}, {0}}),
+    testing::case_name);
 
 // -------------------------------------------------- made to a difficulty
 

@@ -1,4 +1,4 @@
-// The search, the count, the enumeration, grading, explaining and making
+// The search, the count, the enumeration, grading, explaining, hints and making
 // puzzles of a difficulty allocate nothing. Its own
 // executable, since it replaces the global allocation functions to count calls.
 #include <gtest/gtest.h>
@@ -105,6 +105,7 @@ TEST(Grading, AllocatesNothing) {
     static_cast<void>(grade_puzzle(grid, targets));
     static_cast<void>(explain_puzzle(grid, targets));
     static_cast<void>(next_step(grid, targets));
+    static_cast<void>(next_value(grid, targets));
     EXPECT_EQ(g_allocations.load() - before, 0);
   }
   for (const Difficulty d :

@@ -89,7 +89,10 @@ struct Probe {
   Step best;
   int removed = 0;
   bool places = false;
+  // The first step offered that leaves its cell nothing.
+  std::optional<Step> empties;
   void offer(const Step& step, Mask before) {
+    if (step.after == 0 && !empties) empties = step;
     const int gone = count_values(static_cast<Mask>(before & ~step.after));
     const bool single = placed(step.after) || step.after == 0;
     if (!found || (single && !places) || (single == places && gone > removed)) {
@@ -135,7 +138,8 @@ class Engine {
   // The step that finds a line with every cell given off its sum, if any.
   std::optional<Step> broken_step() const {
     if (broken_line_ < 0) return std::nullopt;
-    Step step = describe(broken_line_, Rule::last_cell, Rule::last_cell, 0, 0);
+    const Rule rule = broken_line_ >= kCentre ? Rule::hidden_lines : Rule::last_cell;
+    Step step = describe(broken_line_, rule, Rule::last_cell, 0, 0);
     step.cell = -1;
     return step;
   }
@@ -564,17 +568,36 @@ std::string_view grade_name(Grade grade) {
 
 std::array<int, 4> line_cells(int line) { return kLines.at(static_cast<std::size_t>(line)); }
 
+namespace {
+
+// What the targets add up to, and what follows: the groups' sums exist when
+// the rows and the columns agree and the centre's double is even.
+struct TargetTotals {
+  std::int64_t rows = 0;
+  std::int64_t columns = 0;
+  std::int64_t twice_centre = 0;
+};
+
+TargetTotals target_totals(const Targets& targets) {
+  const auto t = [&](int i) { return std::int64_t{targets[static_cast<std::size_t>(i)]}; };
+  TargetTotals totals;
+  totals.rows = t(6) + t(7) + t(8) + t(9);
+  totals.columns = t(0) + t(1) + t(2) + t(3);
+  // Rows 1-2, columns 1-2 and both diagonals cover the centre three times,
+  // every other cell once: less all cells, twice the centre.
+  totals.twice_centre = t(7) + t(8) + t(1) + t(2) + t(4) + t(5) - totals.rows;
+  return totals;
+}
+
+}  // namespace
+
 std::optional<std::int64_t> line_sum(const Targets& targets, int line) {
   if (line < 10) return targets.at(static_cast<std::size_t>(line));
   const auto t = [&](int i) { return std::int64_t{targets[static_cast<std::size_t>(i)]}; };
-  const std::int64_t rows = t(6) + t(7) + t(8) + t(9);
-  const std::int64_t columns = t(0) + t(1) + t(2) + t(3);
-  if (rows != columns) return std::nullopt;
-  // Rows 1-2, columns 1-2 and both diagonals cover the centre three times,
-  // every other cell once: less all cells, twice the centre.
-  const std::int64_t twice_centre = t(7) + t(8) + t(1) + t(2) + t(4) + t(5) - rows;
-  if (twice_centre % 2 != 0) return std::nullopt;
-  const std::int64_t centre = twice_centre / 2;
+  const TargetTotals totals = target_totals(targets);
+  if (totals.rows != totals.columns) return std::nullopt;
+  if (totals.twice_centre % 2 != 0) return std::nullopt;
+  const std::int64_t centre = totals.twice_centre / 2;
   switch (line) {
     case kCentre:
       return centre;
@@ -587,6 +610,16 @@ std::optional<std::int64_t> line_sum(const Targets& targets, int line) {
     default:
       return std::nullopt;
   }
+}
+
+std::uint64_t sums_of_other_cells(const Step& step) {
+  std::uint64_t sums = 1;
+  const auto cells = line_cells(step.line);
+  for (int j = 0; j < 4; ++j) {
+    const Mask m = step.before[j];
+    if (cells[j] != step.cell && m != 0 && !placed(m)) sums = add_cell(sums, m);
+  }
+  return sums;
 }
 
 Grade grade_puzzle(const Grid& grid, const Targets& targets) {
@@ -725,6 +758,62 @@ Hint next_step(const Grid& grid, const Targets& targets) {
     }
   }
   return hint;
+}
+
+NextValue next_value(const Grid& grid, const Targets& targets) {
+  NextValue out;
+  if (std::all_of(grid.fixed.begin(), grid.fixed.end(), [](std::int32_t f) { return f != 0; })) {
+    for (int l = 0; l < 10; ++l) {
+      std::int64_t made = 0;
+      for (const int c : kLines[l]) made += grid.values[c];
+      if (made != targets[static_cast<std::size_t>(l)]) {
+        out.missed = static_cast<std::uint16_t>(out.missed | (1U << l));
+      }
+    }
+    out.kind = out.missed != 0 ? NextKind::misses : NextKind::filled;
+    return out;
+  }
+  out.kind = NextKind::no_completion;
+  const TargetTotals totals = target_totals(targets);
+  if (totals.rows != totals.columns) {
+    out.reason = NoCompletion::totals;
+    out.rows_total = totals.rows;
+    out.columns_total = totals.columns;
+    return out;
+  }
+  if (totals.twice_centre % 2 != 0) {
+    out.reason = NoCompletion::odd_centre;
+    out.twice_centre = totals.twice_centre;
+    return out;
+  }
+  out.completions = count_completions(grid, targets);
+  if (out.completions == 0) {
+    Engine engine(grid, targets);
+    std::optional<Step> shown = engine.broken_step();
+    if (!shown) {
+      // Every line and group offered once, to the candidates of the givens.
+      Probe probe;
+      engine.set_probe(&probe);
+      static_cast<void>(engine.next_progress(Rule::hidden_lines));
+      shown = probe.empties;
+    }
+    if (shown) {
+      out.reason = NoCompletion::step;
+      out.steps[out.step_count++] = *shown;
+    }
+    return out;
+  }
+  const Explanation explanation = explain_puzzle(grid, targets);
+  out.kind = NextKind::no_value;
+  for (int k = 0; k < explanation.step_count; ++k) {
+    const Step& step = explanation.steps[k];
+    out.steps[out.step_count++] = step;
+    if (placed(step.after)) {
+      out.kind = NextKind::value;
+      break;
+    }
+  }
+  return out;
 }
 
 }  // namespace sumgrid

@@ -197,19 +197,7 @@ ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors
   Grid grid;
   Targets targets{};
   if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
-  const Hint hint = next_step(grid, targets);
-  std::string text;
-  switch (hint.kind) {
-    case HintKind::step:
-      text = describe_step(hint.step, grid);
-      break;
-    case HintKind::full:
-      text = "nothing left: every cell is filled";
-      break;
-    case HintKind::stuck:
-      text = "no step: the rules go no further";
-      break;
-  }
+  std::string text = describe_hint(next_value(grid, targets), grid, targets);
   text += '\n';
   return output.write(text) ? ExitStatus::success : ExitStatus::failure;
 }

@@ -84,8 +84,8 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
 // line on `errors`, nothing on `output`, failure.
 ExitStatus explain_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
 
-// Reads one puzzle and writes one line: the next step (next_step), or
-// "nothing left: every cell is filled", or "no step: the rules go no further".
+// Reads one puzzle and writes one line, the hint next_value gives for it
+// (see describe_hint).
 ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes its grade and a line break.
@@ -105,5 +105,20 @@ ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& err
 // with what it adds up to, the numbers, the conclusion and the rule.
 // `grid` is the puzzle the step belongs to (its givens are shown).
 std::string describe_step(const Step& step, const Grid& grid);
+
+// A hint as one line, without line break, for the puzzle `grid` with
+// `targets` that next_value was given:
+// - the steps that lead to the next value, each as describe_step writes it,
+//   joined by "; then ";
+// - when the rules place no value, "no step: the rules go no further" if
+//   they do nothing, else "no value follows: the rules only narrow cells
+//   here" and, with several completions, ", and the values given allow more
+//   than one completion";
+// - "nothing left: every cell is filled";
+// - "every cell is filled, but row 4 makes 18, not 19; ..." for each line
+//   that misses its target, rows first, then columns, then the diagonals;
+// - "the targets allow no completion: " or "the values given allow no
+//   completion", with what shows it when a rule does.
+std::string describe_hint(const NextValue& hint, const Grid& grid, const Targets& targets);
 
 }  // namespace sumgrid

@@ -94,6 +94,7 @@ struct LineView {
   std::vector<std::string> open_cells;  // every cell still open, the step's own included
   std::vector<std::string> others;      // the open cells other than the step's, with candidates
   std::vector<unsigned> other_masks;
+  unsigned own_mask = 0;  // the step's own cell's candidates before it
 };
 
 LineView view_line(const Step& step, const Grid& grid, bool skip_own) {
@@ -105,6 +106,7 @@ LineView view_line(const Step& step, const Grid& grid, bool skip_own) {
     const int cell = cells[j];
     const unsigned mask = step.before[j];
     const bool known = grid.fixed[cell] != 0 || std::has_single_bit(mask);
+    if (cell == step.cell) view.own_mask = mask;
     if (cell == step.cell && skip_own) {
       view.open_cells.push_back(cell_name(cell));
       continue;
@@ -134,9 +136,14 @@ std::string describe_step(const Step& step, const Grid& grid) {
   if (step.cell < 0) {
     std::int64_t given = 0;
     for (const int c : line_cells(step.line)) given += grid.values[c];
-    head += ", but its cells are all given and make ";
+    head += step.line >= kCentre ? ", but their cells" : ", but its cells";
+    head += " are all given and make ";
     append_signed(head, given);
-    return head + " " + rule_tag(step);
+    // No cell is decided: the tag names the rule alone, "(hidden lines)" for
+    // a group.
+    head += " (";
+    head += rule_name(step.rule);
+    return head + ")";
   }
   const std::string cell = cell_name(step.cell);
   if (step.rule == Rule::one_trial) {
@@ -153,6 +160,12 @@ std::string describe_step(const Step& step, const Grid& grid) {
     const LineView view = view_line(step, grid, true);
     std::string text = head + ": " + view.subtraction + " = ";
     append_signed(text, view.left);
+    // A digit that does not fit was taken from the cell by an earlier step:
+    // say so, and what that left.
+    if (step.after == 0 && view.left >= 1 && view.left <= 9) {
+      return text + ", which an earlier step ruled out for " + cell + " (left with " +
+             values_text(view.own_mask) + "), so nothing fits it " + rule_tag(step);
+    }
     return text + ", so " + conclusion + " " + rule_tag(step);
   }
   const LineView view = view_line(step, grid, false);
@@ -178,14 +191,7 @@ std::string describe_step(const Step& step, const Grid& grid) {
       text += std::to_string(low);
       if (high > low) text += (high == low + 1 ? " or " : " to ") + std::to_string(high);
     } else {
-      std::uint64_t sums = 1;
-      for (const unsigned m : view.other_masks) {
-        std::uint64_t next = 0;
-        for (int v = 1; v <= 9; ++v) {
-          if (((m >> v) & 1U) != 0) next |= sums << v;
-        }
-        sums = next;
-      }
+      const std::uint64_t sums = sums_of_other_cells(step);
       std::vector<std::string> made;
       for (int s = 0; s < 64; ++s) {
         if (((sums >> s) & 1U) != 0) made.push_back(std::to_string(s));
@@ -194,6 +200,58 @@ std::string describe_step(const Step& step, const Grid& grid) {
     }
   }
   return text + ", so " + conclusion + " " + rule_tag(step);
+}
+
+std::string describe_hint(const NextValue& hint, const Grid& grid, const Targets& targets) {
+  std::string text;
+  switch (hint.kind) {
+    case NextKind::value:
+      for (int k = 0; k < hint.step_count; ++k) {
+        if (k > 0) text += "; then ";
+        text += describe_step(hint.steps[k], grid);
+      }
+      return text;
+    case NextKind::no_value:
+      // Steps that only narrow lead nowhere a person can write down.
+      if (hint.step_count == 0) return "no step: the rules go no further";
+      text = "no value follows: the rules only narrow cells here";
+      if (hint.completions > 1) text += ", and the values given allow more than one completion";
+      return text;
+    case NextKind::filled:
+      return "nothing left: every cell is filled";
+    case NextKind::misses:
+      // Rows, then columns, then the diagonals, as a person reads the grid.
+      for (const int line : {6, 7, 8, 9, 0, 1, 2, 3, kMainDiagonal, kAntiDiagonal}) {
+        if (((hint.missed >> line) & 1U) == 0) continue;
+        std::int64_t made = 0;
+        for (const int c : line_cells(line)) made += grid.values[c];
+        text += text.empty() ? "every cell is filled, but " : "; ";
+        text += line_name(line) + " makes ";
+        append_signed(text, made);
+        text += ", not ";
+        append_signed(text, targets[static_cast<std::size_t>(line)]);
+      }
+      return text;
+    case NextKind::no_completion:
+      break;
+  }
+  // Each phrase written once: the page's WebAssembly carries every byte.
+  if (hint.reason == NoCompletion::totals || hint.reason == NoCompletion::odd_centre) {
+    text = "the targets allow no completion: ";
+    if (hint.reason == NoCompletion::totals) {
+      text += "the rows add up to ";
+      append_signed(text, hint.rows_total);
+      text += " and the columns to ";
+      append_signed(text, hint.columns_total);
+      return text + ", and both must be the sum of all sixteen cells";
+    }
+    text += line_name(kCentre) + " would add up to ";
+    append_signed(text, hint.twice_centre);
+    return text + " / 2, not a whole number";
+  }
+  text = "the values given allow no completion";
+  if (hint.reason == NoCompletion::step) text += ": " + describe_step(hint.steps[0], grid);
+  return text;
 }
 
 }  // namespace sumgrid

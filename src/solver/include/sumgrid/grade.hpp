@@ -93,7 +93,8 @@ bool solvable_within(const Grid& grid, const Targets& targets, Difficulty diffic
 // 0 for a given cell) just before the step, and `after` what is left for
 // `cell` (a cell index); `after` is 0 when nothing is left, which proves the
 // puzzle has no completion. `cell` is -1 for a line whose cells are all
-// given and miss its sum (rule last_cell, `after` 0). For `hidden_lines`,
+// given and miss its sum (rule last_cell, or hidden_lines for a group, whose
+// sum the targets imply; `after` 0). For `hidden_lines`,
 // `method` names the rule applied to the group (last_cell, bounds or
 // combinations); otherwise it is `rule`. For `one_trial`: `trial_value` was
 // tried at `cell` and led, by the rules up to hidden lines, to nothing being
@@ -109,6 +110,14 @@ struct Step {
   std::array<std::uint16_t, 4> before{};
   std::uint16_t after = 0;
 };
+
+// The sums that the open cells of the step's line other than its own can
+// make together, each taking one of its candidates in `before`: bit s for sum
+// s. Cells given (0 in `before`) and cells placed (one candidate) are not
+// counted, as a sentence subtracts them from the line's sum; with no such
+// cell the only sum is 0 (result 1). Three cells make at most 27, so every
+// sum has its bit. What a combinations step compares the rest with.
+std::uint64_t sums_of_other_cells(const Step& step);
 
 // Never more steps than candidates that can be removed (16 cells, 8 each),
 // plus one that finds no value left.
@@ -134,7 +143,7 @@ struct Explanation {
 // some tens of microseconds.
 Explanation explain_puzzle(const Grid& grid, const Targets& targets);
 
-// What a hint gives.
+// What next_step gives.
 enum class HintKind : std::uint8_t {
   step,   // `step` is the next deduction
   full,   // no open cell is left
@@ -145,10 +154,61 @@ struct Hint {
   Step step;
 };
 
-// The next step from the givens alone: of the simplest rule that makes any
-// progress, the first step that places a value (or finds that nothing is
+// The one step that the simplest rule making any progress offers from the
+// givens alone: its first step that places a value (or finds that nothing is
 // left), or else the one that removes the most candidates. A line whose cells
 // are all given and miss its sum comes first, then a grid with no open cell.
+// This step need not be the explanation's first; a hint is next_value.
 Hint next_step(const Grid& grid, const Targets& targets);
+
+// ------------------------------------------------------------------ Hints
+
+// What a hint has to say about the puzzle as given (the givens may include a
+// person's own values).
+enum class NextKind : std::uint8_t {
+  value,          // `steps` lead to the next value to place (see next_value)
+  no_value,       // the rules place no further value: `steps` are the narrowing
+                  // steps they find, maybe none (more than one completion, or
+                  // one the rules do not reach)
+  filled,         // every cell is given and every line meets its target
+  misses,         // every cell is given, and the lines in `missed` miss their targets
+  no_completion,  // open cells are left, and no completion has the givens
+};
+
+// What shows that no completion has the givens.
+enum class NoCompletion : std::uint8_t {
+  search,      // no rule alone: the completions counted are none
+  totals,      // the rows' targets make `rows_total`, the columns' `columns_total`,
+               // and both would be the sum of all sixteen cells
+  odd_centre,  // rows 2 and 3, columns 2 and 3 and both diagonals, less all four
+               // rows, make `twice_centre`, which is odd but covers the centre twice
+  step,        // `steps[0]`, from the givens alone, leaves a cell nothing, or finds
+               // a line or group whose cells are all given off its sum
+};
+
+struct NextValue {
+  NextKind kind = NextKind::no_value;
+  NoCompletion reason = NoCompletion::search;  // for no_completion
+  std::uint16_t missed = 0;                    // for misses: bit l for line l (0..9)
+  std::int64_t rows_total = 0;                 // for totals
+  std::int64_t columns_total = 0;              // for totals
+  std::int64_t twice_centre = 0;               // for odd_centre
+  std::uint64_t completions = 0;               // for value and no_value: how many have the givens
+  int step_count = 0;
+  std::array<Step, kMaxSteps> steps{};
+};
+
+// The hint for the puzzle whose givens are the fixed cells of `grid`: with
+// every cell given, whether each line meets its target; otherwise, when a
+// completion has the givens, the steps of explain_puzzle from the first up to
+// and including the first that places a value (kind `value`), so that hint
+// and explanation agree and placing that value as a given and asking again
+// reaches the completion; or, when the rules place nothing, the steps they
+// find (kind `no_value`). When no completion has the givens it says so
+// (`no_completion`) instead of giving a step, with the first of these that
+// shows it: the targets' totals, the centre's odd double, one step from the
+// givens alone. Any 32-bit targets and givens. Reads only; allocates
+// nothing; as explain_puzzle plus one count of completions.
+NextValue next_value(const Grid& grid, const Targets& targets);
 
 }  // namespace sumgrid
