@@ -373,10 +373,19 @@ TEST(Cli, ReportsAStandardOutputThatCannotBeWritten) {
 
 // ------------------------------------------------- the documents' messages
 
+// Whether `message` is the JavaScript module's own ("sumgrid: solve(): line
+// must be a string, ..."), which names the function called; the module's
+// tests check those.
+bool from_the_module(const std::string& message) {
+  const auto call = message.find("(): ");
+  return call != std::string::npos &&
+         message.find_first_of(" ,'\"", 9) > call;  // one word after "sumgrid: "
+}
+
 // What the README and the manual page quote of the program's messages: each
 // whole quoted line that starts with "sumgrid: ", in the README's indented
 // examples and backquoted spans and in the manual's unfilled blocks (roff
-// escapes undone).
+// escapes undone); not the module's.
 std::vector<std::string> quoted_messages(const std::string& text, bool roff) {
   std::vector<std::string> quoted;
   std::istringstream lines(text);
@@ -398,7 +407,9 @@ std::vector<std::string> quoted_messages(const std::string& text, bool roff) {
       for (auto at = line.find("`sumgrid: "); at != std::string::npos;
            at = line.find("`sumgrid: ", at + 1)) {
         const auto end = line.find('`', at + 1);
-        if (end != std::string::npos) quoted.push_back(line.substr(at + 1, end - at - 1));
+        if (end == std::string::npos) continue;
+        std::string message = line.substr(at + 1, end - at - 1);
+        if (!from_the_module(message)) quoted.push_back(std::move(message));
       }
     }
   }
