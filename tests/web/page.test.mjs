@@ -472,3 +472,92 @@ describe("phone", () => {
     await page.close();
   });
 });
+
+// Whatever the page shows about a puzzle (a completion, a status, the
+// New fields) is about the puzzle in the grid.
+describe("what is shown follows the puzzle", () => {
+  const paste = (page, text) => page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", t);
+    document.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
+  }, text);
+  const shown = (line) => line.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n));
+
+  test("a target edited after Solve takes the completion and its status away", async () => {
+    const page = await open();
+    await paste(page, worked);
+    await page.click("#solve");
+    assert.match(await statusText(page), /^Solved: /);
+    await page.click("#play");  // back to editing the puzzle
+    const row1 = await field(page, "row 1 target");
+    await row1.click({ clickCount: 3 });
+    await page.keyboard.type("30");
+    const edited = worked.split(" ");
+    edited[6] = "30";
+    assert.deepEqual(await values(page), shown(edited.join(" ")));
+    assert.doesNotMatch(await statusText(page), /Solved/);
+    // Played again, the open cells are empty: the old completion is gone.
+    await page.click("#play");
+    assert.deepEqual(await values(page), shown(edited.join(" ")));
+    const kinds = await page.$$eval("#board .cell input", (inputs) => inputs.map((i) => i.dataset.kind ?? ""));
+    assert.ok(!kinds.includes("solved"));
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test("Back and Forward bring the status and the New fields of the puzzle shown", async () => {
+    const page = await open();
+    const seedValue = () => page.$eval("#seed", (e) => e.value);
+    await page.type("#seed", "7");
+    await page.click("#new");
+    const made = nativeOutput(["--generate", "1", "--seed", "7"]).trim().split("\n")[1];
+    const pasted = nativeOutput(["--generate", "1", "--seed", "3"]).trim().split("\n")[1];
+    await paste(page, pasted);
+    assert.equal(await statusText(page), "Puzzle pasted.");
+    assert.equal(await seedValue(), "", "a pasted puzzle has no seed");
+    await page.goBack();
+    assert.deepEqual(await values(page), shown(made));
+    assert.equal(await statusText(page), "");
+    assert.equal(await seedValue(), "7");
+    await page.goForward();
+    assert.deepEqual(await values(page), shown(pasted));
+    assert.equal(await statusText(page), "");
+    assert.equal(await seedValue(), "");
+    await page.close();
+  });
+
+  test("New uses the seed shown with a changed difficulty, and says when it draws a fresh one", async () => {
+    const page = await open();
+    const seedValue = () => page.$eval("#seed", (e) => e.value);
+    const hint = () => page.$eval("#seed-hint", (e) => e.textContent);
+    assert.equal(await hint(), "New draws a fresh seed.");
+    await page.type("#seed", "7");
+    assert.equal(await hint(), "New uses seed 7.");
+    await page.click("#new");
+    assert.equal(await hint(), "New draws a fresh seed.");
+    await page.select("#difficulty", "hard");
+    assert.equal(await hint(), "New uses seed 7.");
+    await page.click("#new");
+    const hard = nativeOutput(["--generate", "1", "--seed", "7", "--difficulty", "hard"]).trim().split("\n")[1];
+    assert.deepEqual(await values(page), shown(hard));
+    assert.equal(await seedValue(), "7");
+    // Nothing changed since: New draws another seed.
+    await page.click("#new");
+    assert.notEqual(await seedValue(), "7");
+    assert.match(await statusText(page), new RegExp(`^New hard puzzle from seed ${await seedValue()}\\.`));
+    await page.close();
+  });
+
+  test("the program's own output pasted opens its first puzzle; commas separate too", async () => {
+    const page = await open();
+    const output = nativeOutput(["--generate", "2", "--seed", "7"]);
+    assert.match(output, /^#/);
+    await paste(page, output);
+    const first = output.split("\n").find((l) => l !== "" && !l.startsWith("#"));
+    assert.deepEqual(await values(page), shown(first));
+    assert.equal(await statusText(page), "Puzzle pasted.");
+    await paste(page, "# a comment\n\n" + worked.split(" ").join(", ") + "\n");
+    assert.deepEqual(await values(page), shown(worked));
+    await page.close();
+  });
+});
