@@ -213,10 +213,28 @@ describe("typing and solving", () => {
     const total = nativeOutput(["--count"], empty).trim();
     const shown = () => page.$$eval("#completions-grids pre", (pres) => pres.map((p) => p.textContent));
     assert.deepEqual(await shown(), expected.slice(0, 6));
+    // Large numbers are grouped by threes.
+    const withCommas = BigInt(total).toLocaleString("en-US");
+    assert.ok(withCommas.includes(","));
     assert.equal(await page.$eval("#completions-range", (e) => e.textContent),
-                 `Completions 1 to 6 of ${total}.`);
+                 `Completions 1 to 6 of ${withCommas}.`);
+    assert.equal(await statusText(page), `${withCommas} completions, listed below.`);
+    // The button that cannot act looks it, unlike the one that can.
+    const look = (id) => page.$eval(id, (e) => ({ disabled: e.disabled, ...(({ cursor, borderTopStyle, color }) =>
+      ({ cursor, borderTopStyle, color }))(getComputedStyle(e)) }));
+    const previous = await look("#previous-page");
+    const next = await look("#next-page");
+    assert.equal(previous.disabled, true);
+    assert.equal(next.disabled, false);
+    assert.equal(previous.cursor, "not-allowed");
+    assert.notEqual(previous.borderTopStyle, next.borderTopStyle);
+    assert.notEqual(previous.color, next.color);
     await page.click("#next-page");
     assert.deepEqual(await shown(), expected.slice(6, 12));
+    // Solve says the completion it shows is one of many.
+    await page.click("#solve");
+    assert.equal(await statusText(page),
+                 `Solved: the open cells hold the first of its ${withCommas} completions (All lists them).`);
     await page.close();
   });
 });
@@ -259,16 +277,18 @@ describe("the page's WebAssembly", () => {
 });
 
 describe("bad fields", () => {
-  test("each bad field is marked with the program's words, and nothing typed is lost", async () => {
+  test("each bad field is marked, named once with what is wrong, and nothing typed is lost", async () => {
     const page = await open("#" + worked.split(" ").join(","));
     // A link opens its puzzle to be played; editing it is chosen by Play.
     assert.equal(await page.$eval("#play", (e) => e.getAttribute("aria-pressed")), "true");
     await page.click("#play");
     assert.equal(await page.$eval("#play", (e) => e.getAttribute("aria-pressed")), "false");
+    // Each message says once, after the field's name, what is wrong.
     const cases = [
-      { name: "row 4, column 2", text: "five", ordinal: 24 },
-      { name: "row 2 target", text: "4294967312", ordinal: 8 },
-      { name: "column 3 target", text: "", ordinal: 3 },
+      { name: "row 4, column 2", text: "five", said: '"five" is not a whole number' },
+      { name: "row 2 target", text: "4294967312",
+        said: '"4294967312" is outside the range -2147483648 to 2147483647' },
+      { name: "column 3 target", text: "" },
     ];
     for (const c of cases) {
       const input = await field(page, c.name);
@@ -296,11 +316,7 @@ describe("bad fields", () => {
         assert.match(state.message, new RegExp(`^${label}: .* is empty`));
         continue;
       }
-      // The program's own message for this number, put into the field's place.
-      const numbers = worked.split(" ");
-      numbers[c.ordinal - 1] = c.text;
-      const said = native([], numbers.join(" ")).stderr.trim().replace(/^sumgrid: /, "");
-      assert.equal(state.message, `${label}: ${said[0].toUpperCase()}${said.slice(1)}.`);
+      assert.equal(state.message, `${label}: ${c.said[0].toUpperCase()}${c.said.slice(1)}.`);
     }
     assert.deepEqual(await axe(page), []);
     await page.close();
@@ -447,6 +463,16 @@ describe("print", () => {
     const pdf = Buffer.from(await page.pdf({ format: "A4" })).toString("latin1");
     const pdfPages = pdf.match(/\/Type\s*\/Page(?![a-z])/g) ?? [];
     assert.equal(pdfPages.length, 3);
+
+    // A count the program refuses is named by the field, without the
+    // program's pointer to a --help the page has not got.
+    await page.$eval("#sheet-count", (e) => { e.value = ""; });
+    await page.type("#sheet-count", "five");
+    await page.click("#print");
+    const refused = native(["--generate", "five", "--seed", "9"]).stderr.trim();
+    assert.match(refused, /^sumgrid: --generate: (.*) \(see 'sumgrid --help'\)$/);
+    assert.equal(await statusText(page),
+                 `Puzzles to print: ${/^sumgrid: --generate: (.*) \(see/.exec(refused)[1]}`);
     await page.close();
   });
 });

@@ -20,6 +20,9 @@ const errorList = document.getElementById("field-errors");
 const button = (id) => document.getElementById(id);
 const say = (text) => { status.textContent = text; };
 const capital = (text) => text[0].toUpperCase() + text.slice(1);
+// A count as the program gives it (digits, perhaps past 2^53), with a comma
+// between each group of three digits.
+const grouped = (digits) => digits.replace(/\B(?=(\d{3})+$)/g, ",");
 
 // ------------------------------------------------------------ The bridge
 
@@ -399,6 +402,9 @@ button("solve").addEventListener("click", () => withPuzzle((line) => {
   const answer = api.solve(line);
   if (answer === "none") { say("This puzzle has no completion."); return; }
   const values = answer.split(" ").slice(targetCount);
+  const total = api.count(line);
+  const first = total === "1" ? "its only completion"
+    : `the first of its ${grouped(total)} completions (All lists them)`;
   const had = game.values.some((v, k) => v !== "" && !isGiven(game, targetCount + k));
   const changed = change((g) => {
     g.playing = true;
@@ -408,8 +414,8 @@ button("solve").addEventListener("click", () => withPuzzle((line) => {
       g.solved |= 1 << k;
       return v;
     });
-  }, had ? "Solved: the open cells hold the first completion. Your values were replaced; Undo brings them back."
-         : "Solved: the open cells hold the first completion.");
+  }, had ? `Solved: the open cells hold ${first}. Your values were replaced; Undo brings them back.`
+         : `Solved: the open cells hold ${first}.`);
   if (!changed) {
     game.playing = true;
     render();
@@ -418,7 +424,7 @@ button("solve").addEventListener("click", () => withPuzzle((line) => {
 
 button("count").addEventListener("click", () => withPuzzle((line) => {
   const n = api.count(line);
-  say(`${n} ${n === "1" ? "completion" : "completions"}.`);
+  say(`${grouped(n)} ${n === "1" ? "completion" : "completions"}.`);
 }));
 
 // All: the completions a page at a time, with their number.
@@ -437,7 +443,7 @@ function showCompletions() {
   }));
   document.getElementById("completions-range").textContent = Number(total) === 0
     ? "This puzzle has no completion."
-    : `Completions ${first + 1} to ${last} of ${total}.`;
+    : `Completions ${grouped(String(first + 1))} to ${grouped(String(last))} of ${grouped(total)}.`;
   button("previous-page").disabled = first === 0;
   button("next-page").disabled = last >= Number(total);
   document.getElementById("completions").hidden = false;
@@ -449,7 +455,7 @@ function hideCompletions() {
 button("all").addEventListener("click", () => withPuzzle((line) => {
   listing = { line, total: api.count(line), first: 0 };
   showCompletions();
-  say(`${listing.total} ${listing.total === "1" ? "completion" : "completions"}, listed below.`);
+  say(`${grouped(listing.total)} ${listing.total === "1" ? "completion" : "completions"}, listed below.`);
 }));
 button("previous-page").addEventListener("click", () => {
   if (!listing) return;
@@ -635,7 +641,9 @@ button("print").addEventListener("click", () => {
     say(`A sheet of ${n} puzzles is ready to print.`);
     window.print();
   } catch (error) {
-    say(error.message.replace(/^sumgrid: --generate: /, "Puzzles to print: "));
+    // The program's pointer to its --help means nothing on the page.
+    say(error.message.replace(/^sumgrid: --generate: /, "Puzzles to print: ")
+      .replace(/ \(see 'sumgrid --help'\)$/, ""));
   }
 });
 
