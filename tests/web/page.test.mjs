@@ -477,6 +477,51 @@ describe("print", () => {
   });
 });
 
+describe("printed from the browser", () => {
+  test("Ctrl+P prints the puzzle on screen with its rules and marked diagonals; answers share their pages evenly", async () => {
+    const page = await open("#" + worked.split(" ").join(","));
+    const numbers = worked.split(" ");
+    // The player's value in the first open cell, row 2, column 2.
+    await (await field(page, "row 2, column 2")).click();
+    await page.keyboard.type("5");
+    const sheet = () => page.$$eval(".sheet-page", (divs) => divs.map((d) => ({
+      rules: d.querySelector(".rules")?.textContent ?? "",
+      boxes: [...d.querySelectorAll("td.box")].map((c) => c.textContent),
+      goals: [...d.querySelectorAll("td.goal")].map((c) => c.textContent),
+      grids: d.querySelectorAll("table").length,
+    })));
+    await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+    const [only, ...more] = await sheet();
+    assert.deepEqual(more, []);
+    const cells = numbers.slice(10).map((n) => (n === "0" ? "" : n));
+    cells[5] = "5";
+    assert.deepEqual(only.boxes, cells);
+    // Row targets at the right, then the anti-diagonal's, the columns', the main diagonal's.
+    assert.deepEqual(only.goals, [...numbers.slice(6, 10), `↗ ${numbers[5]}`, ...numbers.slice(0, 4),
+                                  `↖ ${numbers[4]}`]);
+    assert.match(only.rules, /↖ the main diagonal, ↗ the anti-diagonal/);
+    const pdf = Buffer.from(await page.pdf({ format: "A4" })).toString("latin1");
+    assert.equal((pdf.match(/\/Type\s*\/Page(?![a-z])/g) ?? []).length, 1);
+    await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+
+    // The Print button's sheet is the one printed then: 25 puzzles, their
+    // answers 13 and 12 to a page.
+    await page.type("#seed", "4");
+    await page.$eval("#sheet-count", (e) => { e.value = ""; });
+    await page.type("#sheet-count", "25");
+    await page.click("#print");
+    await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+    const pages = await sheet();
+    assert.equal(pages.filter((p) => p.rules !== "").length, 5, "every page of puzzles has the rules");
+    assert.deepEqual(pages.slice(5).map((p) => p.grids), [13, 12]);
+    await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+    // Printed again from the browser: the puzzle on screen once more.
+    await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+    assert.equal((await sheet()).length, 1);
+    await page.close();
+  });
+});
+
 describe("phone", () => {
   test("at 390 px the grid fits without sideways scrolling, cells large enough to tap", async () => {
     const page = await browser.newPage();

@@ -11,7 +11,7 @@ import { cellField, fieldAt, fields, lines, targetCount } from "./fields.js";
 import {
   filledLine, filledTexts, isGiven, newGame, noteDigits, puzzleLine, puzzleTexts, redo, step, undo,
 } from "./game.js";
-import { fillSheet } from "./print.js";
+import { fillScreenSheet, fillSheet } from "./print.js";
 import * as storage from "./storage.js";
 
 drawBoard();
@@ -634,10 +634,23 @@ function makeSheet() {
   const { seed, lines: made } = generate(n);
   return fillSheet(made, seed, difficulty.value, api.solve);
 }
+// The sheet Print made is printed once; any other printing (Ctrl+P, the
+// browser's menu) prints the puzzle on screen, the player's values too.
+let sheetMade = false;
+window.addEventListener("beforeprint", () => {
+  if (sheetMade) return;
+  const texts = game.playing ? filledTexts(game) : puzzleTexts(game);
+  const played = game.playing
+    ? game.values.map((v, k) => (v !== "" && !isGiven(game, targetCount + k) ? k : -1)).filter((k) => k >= 0)
+    : [];
+  fillScreenSheet(texts, played);
+});
+window.addEventListener("afterprint", () => { sheetMade = false; });
 button("print").addEventListener("click", () => {
   if (!api) return;
   try {
     const n = makeSheet();
+    sheetMade = true;
     say(`A sheet of ${n} puzzles is ready to print.`);
     window.print();
   } catch (error) {
