@@ -193,7 +193,8 @@ const SumgridAnswer* sumgrid_answer() { return &answer; }
 // Whether `text` can be the `ordinal`-th number of a puzzle (1..26: the ten
 // targets, then the cells row by row), read by the program's own rules. An
 // empty target is a mistake; an empty cell is an open cell. Returns an empty
-// string when it can, else one line in plain words that names the field. The
+// string when it can, else what is wrong in plain words, without the field's
+// name, which the page puts before it. The
 // pointer stays valid until the next call of this function.
 const char* sumgrid_field_error(int ordinal, const char* text) {
   field_message.clear();
@@ -204,15 +205,14 @@ const char* sumgrid_field_error(int ordinal, const char* text) {
   std::string_view number(text);
   while (!number.empty() && is_blank(number.front())) number.remove_prefix(1);
   while (!number.empty() && is_blank(number.back())) number.remove_suffix(1);
-  const std::string place = sumgrid::describe_place(ordinal);
   if (number.empty()) {
     if (ordinal > 10) return field_message.c_str();
-    field_message = place + " is empty: type a number";
+    field_message = "this is empty: type a number";
     return field_message.c_str();
   }
   for (const char c : number) {
     if (is_blank(c)) {
-      field_message = place + " holds more than one number: type one";
+      field_message = "this holds more than one number: type one";
       return field_message.c_str();
     }
   }
@@ -232,11 +232,16 @@ const char* sumgrid_field_error(int ordinal, const char* text) {
   const sumgrid::LineOutcome outcome = sumgrid::read_puzzle_line(input, grid, targets);
   const auto* error = std::get_if<sumgrid::ReadError>(&outcome);
   if (error != nullptr && error->ordinal == ordinal) {
-    field_message = sumgrid::describe(*error);
+    // The page names the field itself: the message says only what is wrong.
+    if (error->kind == sumgrid::ReadError::Kind::out_of_range) {
+      field_message = error->found + " is outside the range -2147483648 to 2147483647";
+    } else {
+      field_message = error->found + " is not a whole number";
+    }
   } else if (error != nullptr ||
              std::get<sumgrid::LineRead>(outcome) != sumgrid::LineRead::puzzle) {
     // Text the reader stopped inside of, such as "3#": not one number.
-    field_message = place + " is not a number";
+    field_message = "this is not a number";
   }
   return field_message.c_str();
 }

@@ -213,10 +213,28 @@ describe("typing and solving", () => {
     const total = nativeOutput(["--count"], empty).trim();
     const shown = () => page.$$eval("#completions-grids pre", (pres) => pres.map((p) => p.textContent));
     assert.deepEqual(await shown(), expected.slice(0, 6));
+    // Large numbers are grouped by threes.
+    const withCommas = BigInt(total).toLocaleString("en-US");
+    assert.ok(withCommas.includes(","));
     assert.equal(await page.$eval("#completions-range", (e) => e.textContent),
-                 `Completions 1 to 6 of ${total}.`);
+                 `Completions 1 to 6 of ${withCommas}.`);
+    assert.equal(await statusText(page), `${withCommas} completions, listed below.`);
+    // The button that cannot act looks it, unlike the one that can.
+    const look = (id) => page.$eval(id, (e) => ({ disabled: e.disabled, ...(({ cursor, borderTopStyle, color }) =>
+      ({ cursor, borderTopStyle, color }))(getComputedStyle(e)) }));
+    const previous = await look("#previous-page");
+    const next = await look("#next-page");
+    assert.equal(previous.disabled, true);
+    assert.equal(next.disabled, false);
+    assert.equal(previous.cursor, "not-allowed");
+    assert.notEqual(previous.borderTopStyle, next.borderTopStyle);
+    assert.notEqual(previous.color, next.color);
     await page.click("#next-page");
     assert.deepEqual(await shown(), expected.slice(6, 12));
+    // Solve says the completion it shows is one of many.
+    await page.click("#solve");
+    assert.equal(await statusText(page),
+                 `Solved: the open cells hold the first of its ${withCommas} completions (All lists them).`);
     await page.close();
   });
 });
@@ -259,16 +277,18 @@ describe("the page's WebAssembly", () => {
 });
 
 describe("bad fields", () => {
-  test("each bad field is marked with the program's words, and nothing typed is lost", async () => {
+  test("each bad field is marked, named once with what is wrong, and nothing typed is lost", async () => {
     const page = await open("#" + worked.split(" ").join(","));
     // A link opens its puzzle to be played; editing it is chosen by Play.
     assert.equal(await page.$eval("#play", (e) => e.getAttribute("aria-pressed")), "true");
     await page.click("#play");
     assert.equal(await page.$eval("#play", (e) => e.getAttribute("aria-pressed")), "false");
+    // Each message says once, after the field's name, what is wrong.
     const cases = [
-      { name: "row 4, column 2", text: "five", ordinal: 24 },
-      { name: "row 2 target", text: "4294967312", ordinal: 8 },
-      { name: "column 3 target", text: "", ordinal: 3 },
+      { name: "row 4, column 2", text: "five", said: '"five" is not a whole number' },
+      { name: "row 2 target", text: "4294967312",
+        said: '"4294967312" is outside the range -2147483648 to 2147483647' },
+      { name: "column 3 target", text: "" },
     ];
     for (const c of cases) {
       const input = await field(page, c.name);
@@ -296,11 +316,7 @@ describe("bad fields", () => {
         assert.match(state.message, new RegExp(`^${label}: .* is empty`));
         continue;
       }
-      // The program's own message for this number, put into the field's place.
-      const numbers = worked.split(" ");
-      numbers[c.ordinal - 1] = c.text;
-      const said = native([], numbers.join(" ")).stderr.trim().replace(/^sumgrid: /, "");
-      assert.equal(state.message, `${label}: ${said[0].toUpperCase()}${said.slice(1)}.`);
+      assert.equal(state.message, `${label}: ${c.said[0].toUpperCase()}${c.said.slice(1)}.`);
     }
     assert.deepEqual(await axe(page), []);
     await page.close();
@@ -447,6 +463,61 @@ describe("print", () => {
     const pdf = Buffer.from(await page.pdf({ format: "A4" })).toString("latin1");
     const pdfPages = pdf.match(/\/Type\s*\/Page(?![a-z])/g) ?? [];
     assert.equal(pdfPages.length, 3);
+
+    // A count the program refuses is named by the field, without the
+    // program's pointer to a --help the page has not got.
+    await page.$eval("#sheet-count", (e) => { e.value = ""; });
+    await page.type("#sheet-count", "five");
+    await page.click("#print");
+    const refused = native(["--generate", "five", "--seed", "9"]).stderr.trim();
+    assert.match(refused, /^sumgrid: --generate: (.*) \(see 'sumgrid --help'\)$/);
+    assert.equal(await statusText(page),
+                 `Puzzles to print: ${/^sumgrid: --generate: (.*) \(see/.exec(refused)[1]}`);
+    await page.close();
+  });
+});
+
+describe("printed from the browser", () => {
+  test("Ctrl+P prints the puzzle on screen with its rules and marked diagonals; answers share their pages evenly", async () => {
+    const page = await open("#" + worked.split(" ").join(","));
+    const numbers = worked.split(" ");
+    // The player's value in the first open cell, row 2, column 2.
+    await (await field(page, "row 2, column 2")).click();
+    await page.keyboard.type("5");
+    const sheet = () => page.$$eval(".sheet-page", (divs) => divs.map((d) => ({
+      rules: d.querySelector(".rules")?.textContent ?? "",
+      boxes: [...d.querySelectorAll("td.box")].map((c) => c.textContent),
+      goals: [...d.querySelectorAll("td.goal")].map((c) => c.textContent),
+      grids: d.querySelectorAll("table").length,
+    })));
+    await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+    const [only, ...more] = await sheet();
+    assert.deepEqual(more, []);
+    const cells = numbers.slice(10).map((n) => (n === "0" ? "" : n));
+    cells[5] = "5";
+    assert.deepEqual(only.boxes, cells);
+    // Row targets at the right, then the anti-diagonal's, the columns', the main diagonal's.
+    assert.deepEqual(only.goals, [...numbers.slice(6, 10), `↗ ${numbers[5]}`, ...numbers.slice(0, 4),
+                                  `↖ ${numbers[4]}`]);
+    assert.match(only.rules, /↖ the main diagonal, ↗ the anti-diagonal/);
+    const pdf = Buffer.from(await page.pdf({ format: "A4" })).toString("latin1");
+    assert.equal((pdf.match(/\/Type\s*\/Page(?![a-z])/g) ?? []).length, 1);
+    await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+
+    // The Print button's sheet is the one printed then: 25 puzzles, their
+    // answers 13 and 12 to a page.
+    await page.type("#seed", "4");
+    await page.$eval("#sheet-count", (e) => { e.value = ""; });
+    await page.type("#sheet-count", "25");
+    await page.click("#print");
+    await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+    const pages = await sheet();
+    assert.equal(pages.filter((p) => p.rules !== "").length, 5, "every page of puzzles has the rules");
+    assert.deepEqual(pages.slice(5).map((p) => p.grids), [13, 12]);
+    await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+    // Printed again from the browser: the puzzle on screen once more.
+    await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+    assert.equal((await sheet()).length, 1);
     await page.close();
   });
 });
@@ -469,6 +540,95 @@ describe("phone", () => {
       assert.equal(b.mode, "numeric", "the phone offers its number keyboard");
     }
     await page.screenshot({ path: join(screenshots, "phone.png"), fullPage: true });
+    await page.close();
+  });
+});
+
+// Whatever the page shows about a puzzle (a completion, a status, the
+// New fields) is about the puzzle in the grid.
+describe("what is shown follows the puzzle", () => {
+  const paste = (page, text) => page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", t);
+    document.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
+  }, text);
+  const shown = (line) => line.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n));
+
+  test("a target edited after Solve takes the completion and its status away", async () => {
+    const page = await open();
+    await paste(page, worked);
+    await page.click("#solve");
+    assert.match(await statusText(page), /^Solved: /);
+    await page.click("#play");  // back to editing the puzzle
+    const row1 = await field(page, "row 1 target");
+    await row1.click({ clickCount: 3 });
+    await page.keyboard.type("30");
+    const edited = worked.split(" ");
+    edited[6] = "30";
+    assert.deepEqual(await values(page), shown(edited.join(" ")));
+    assert.doesNotMatch(await statusText(page), /Solved/);
+    // Played again, the open cells are empty: the old completion is gone.
+    await page.click("#play");
+    assert.deepEqual(await values(page), shown(edited.join(" ")));
+    const kinds = await page.$$eval("#board .cell input", (inputs) => inputs.map((i) => i.dataset.kind ?? ""));
+    assert.ok(!kinds.includes("solved"));
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test("Back and Forward bring the status and the New fields of the puzzle shown", async () => {
+    const page = await open();
+    const seedValue = () => page.$eval("#seed", (e) => e.value);
+    await page.type("#seed", "7");
+    await page.click("#new");
+    const made = nativeOutput(["--generate", "1", "--seed", "7"]).trim().split("\n")[1];
+    const pasted = nativeOutput(["--generate", "1", "--seed", "3"]).trim().split("\n")[1];
+    await paste(page, pasted);
+    assert.equal(await statusText(page), "Puzzle pasted.");
+    assert.equal(await seedValue(), "", "a pasted puzzle has no seed");
+    await page.goBack();
+    assert.deepEqual(await values(page), shown(made));
+    assert.equal(await statusText(page), "");
+    assert.equal(await seedValue(), "7");
+    await page.goForward();
+    assert.deepEqual(await values(page), shown(pasted));
+    assert.equal(await statusText(page), "");
+    assert.equal(await seedValue(), "");
+    await page.close();
+  });
+
+  test("New uses the seed shown with a changed difficulty, and says when it draws a fresh one", async () => {
+    const page = await open();
+    const seedValue = () => page.$eval("#seed", (e) => e.value);
+    const hint = () => page.$eval("#seed-hint", (e) => e.textContent);
+    assert.equal(await hint(), "New draws a fresh seed.");
+    await page.type("#seed", "7");
+    assert.equal(await hint(), "New uses seed 7.");
+    await page.click("#new");
+    assert.equal(await hint(), "New draws a fresh seed.");
+    await page.select("#difficulty", "hard");
+    assert.equal(await hint(), "New uses seed 7.");
+    await page.click("#new");
+    const hard = nativeOutput(["--generate", "1", "--seed", "7", "--difficulty", "hard"]).trim().split("\n")[1];
+    assert.deepEqual(await values(page), shown(hard));
+    assert.equal(await seedValue(), "7");
+    // Nothing changed since: New draws another seed.
+    await page.click("#new");
+    assert.notEqual(await seedValue(), "7");
+    assert.match(await statusText(page), new RegExp(`^New hard puzzle from seed ${await seedValue()}\\.`));
+    await page.close();
+  });
+
+  test("the program's own output pasted opens its first puzzle; commas separate too", async () => {
+    const page = await open();
+    const output = nativeOutput(["--generate", "2", "--seed", "7"]);
+    assert.match(output, /^#/);
+    await paste(page, output);
+    const first = output.split("\n").find((l) => l !== "" && !l.startsWith("#"));
+    assert.deepEqual(await values(page), shown(first));
+    assert.equal(await statusText(page), "Puzzle pasted.");
+    await paste(page, "# a comment\n\n" + worked.split(" ").join(", ") + "\n");
+    assert.deepEqual(await values(page), shown(worked));
     await page.close();
   });
 });

@@ -11,7 +11,7 @@ import { cellField, fieldAt, fields, lines, targetCount } from "./fields.js";
 import {
   filledLine, filledTexts, isGiven, newGame, noteDigits, puzzleLine, puzzleTexts, redo, step, undo,
 } from "./game.js";
-import { fillSheet } from "./print.js";
+import { fillScreenSheet, fillSheet } from "./print.js";
 import * as storage from "./storage.js";
 
 drawBoard();
@@ -20,6 +20,9 @@ const errorList = document.getElementById("field-errors");
 const button = (id) => document.getElementById(id);
 const say = (text) => { status.textContent = text; };
 const capital = (text) => text[0].toUpperCase() + text.slice(1);
+// A count as the program gives it (digits, perhaps past 2^53), with a comma
+// between each group of three digits.
+const grouped = (digits) => digits.replace(/\B(?=(\d{3})+$)/g, ",");
 
 // ------------------------------------------------------------ The bridge
 
@@ -210,11 +213,15 @@ function fragment() {
   return "#" + puzzleTexts(game).map(encodeURIComponent).join(",");
 }
 let shownFragment = "";
+// Each history entry keeps the New fields as they were for its puzzle, so
+// that Back and Forward bring them back with it.
 function remember(replace) {
   const next = fragment();
-  if (next === location.hash || next === shownFragment) return;
-  shownFragment = next;
-  if (replace) location.replace(next); else location.hash = next;
+  if (next !== location.hash && next !== shownFragment) {
+    shownFragment = next;
+    if (replace) location.replace(next); else location.hash = next;
+  }
+  history.replaceState(makerState(), "");
 }
 function loadFragment() {
   const hash = location.hash;
@@ -222,6 +229,7 @@ function loadFragment() {
   shownFragment = hash;
   const parts = hash.slice(1).split(",");
   if (parts.length !== fields.length) return;
+  setMakerState(history.state);
   openPuzzle(parts.map((p) => { try { return decodeURIComponent(p); } catch { return p; } }));
 }
 window.addEventListener("hashchange", loadFragment);
@@ -303,7 +311,13 @@ board.addEventListener("input", (event) => {
     render();
     return;
   }
-  change((g) => { g.texts[i] = f.input.value; });
+  // An edit makes another puzzle: the completion Solve filled in belongs
+  // to the old one and goes; the player's own values stay.
+  change((g) => {
+    g.texts[i] = f.input.value;
+    g.values = g.values.map((v, k) => (g.solved & (1 << k) ? "" : v));
+    g.solved = 0;
+  });
 });
 board.addEventListener("focusin", (event) => {
   const i = Number(event.target.dataset.field);
@@ -330,12 +344,30 @@ document.addEventListener("keydown", (event) => {
   undoOrRedo(key === "z" && !event.shiftKey);
 });
 
-// Pasting one puzzle line anywhere opens it.
+// The fields of the first puzzle in pasted text, read as the program reads
+// its input: "#" starts a comment to the end of the line, blank lines are
+// skipped, and a puzzle may run over several lines. Commas separate as
+// spaces do. Null when the text holds no whole puzzle, or more than one
+// field's worth of words without a line break to end the first puzzle.
+function pastedPuzzle(text) {
+  const parts = [];
+  for (const line of text.split(/\r?\n|\r/)) {
+    const words = line.replace(/#.*/, "").split(/[\s,]+/).filter((w) => w !== "");
+    parts.push(...words);
+    if (parts.length >= fields.length) break;
+  }
+  return parts.length === fields.length ? parts : null;
+}
+
+// Pasting a puzzle anywhere opens it.
 document.addEventListener("paste", (event) => {
   const text = event.clipboardData ? event.clipboardData.getData("text") : "";
-  const parts = text.trim().split(/\s+/);
-  if (parts.length !== fields.length) return;
+  const parts = pastedPuzzle(text);
+  if (!parts) return;
   event.preventDefault();
+  // A pasted puzzle comes from no seed here.
+  seedField.value = "";
+  showSeedHint();
   openPuzzle(parts, "Puzzle pasted.");
   remember(false);
 });
@@ -370,6 +402,9 @@ button("solve").addEventListener("click", () => withPuzzle((line) => {
   const answer = api.solve(line);
   if (answer === "none") { say("This puzzle has no completion."); return; }
   const values = answer.split(" ").slice(targetCount);
+  const total = api.count(line);
+  const first = total === "1" ? "its only completion"
+    : `the first of its ${grouped(total)} completions (All lists them)`;
   const had = game.values.some((v, k) => v !== "" && !isGiven(game, targetCount + k));
   const changed = change((g) => {
     g.playing = true;
@@ -379,8 +414,8 @@ button("solve").addEventListener("click", () => withPuzzle((line) => {
       g.solved |= 1 << k;
       return v;
     });
-  }, had ? "Solved: the open cells hold the first completion. Your values were replaced; Undo brings them back."
-         : "Solved: the open cells hold the first completion.");
+  }, had ? `Solved: the open cells hold ${first}. Your values were replaced; Undo brings them back.`
+         : `Solved: the open cells hold ${first}.`);
   if (!changed) {
     game.playing = true;
     render();
@@ -389,7 +424,7 @@ button("solve").addEventListener("click", () => withPuzzle((line) => {
 
 button("count").addEventListener("click", () => withPuzzle((line) => {
   const n = api.count(line);
-  say(`${n} ${n === "1" ? "completion" : "completions"}.`);
+  say(`${grouped(n)} ${n === "1" ? "completion" : "completions"}.`);
 }));
 
 // All: the completions a page at a time, with their number.
@@ -408,7 +443,7 @@ function showCompletions() {
   }));
   document.getElementById("completions-range").textContent = Number(total) === 0
     ? "This puzzle has no completion."
-    : `Completions ${first + 1} to ${last} of ${total}.`;
+    : `Completions ${grouped(String(first + 1))} to ${grouped(String(last))} of ${grouped(total)}.`;
   button("previous-page").disabled = first === 0;
   button("next-page").disabled = last >= Number(total);
   document.getElementById("completions").hidden = false;
@@ -420,7 +455,7 @@ function hideCompletions() {
 button("all").addEventListener("click", () => withPuzzle((line) => {
   listing = { line, total: api.count(line), first: 0 };
   showCompletions();
-  say(`${listing.total} ${listing.total === "1" ? "completion" : "completions"}, listed below.`);
+  say(`${grouped(listing.total)} ${listing.total === "1" ? "completion" : "completions"}, listed below.`);
 }));
 button("previous-page").addEventListener("click", () => {
   if (!listing) return;
@@ -447,21 +482,46 @@ button("clear").addEventListener("click", () => {
 // ------------------------------------------------------------ New puzzles
 
 const seedField = document.getElementById("seed");
-let usedSeed = null;  // the seed of the last New or Print, while the field still shows it
-// The seed typed in, or a new one when the field is empty or still shows
-// the one used last.
-function nextSeed() {
+const seedHint = document.getElementById("seed-hint");
+const difficulty = document.getElementById("difficulty");
+// The seed and difficulty of the last New or Print: pressed again with both
+// unchanged, New would repeat its puzzle, so it draws a fresh seed instead.
+let used = { seed: null, difficulty: null };
+// The seed field is the person's: New uses the seed as shown, unless the
+// field is empty or New would only repeat the last puzzle.
+function freshSeedNeeded() {
   const typed = seedField.value.trim();
-  if (typed !== "" && typed !== usedSeed) return typed;
+  return typed === "" || (typed === used.seed && difficulty.value === used.difficulty);
+}
+function showSeedHint() {
+  seedHint.textContent = freshSeedNeeded() ? "New draws a fresh seed."
+    : `New uses seed ${seedField.value.trim()}.`;
+}
+seedField.addEventListener("input", showSeedHint);
+difficulty.addEventListener("change", showSeedHint);
+function nextSeed() {
+  if (!freshSeedNeeded()) return seedField.value.trim();
   return String(crypto.getRandomValues(new BigUint64Array(1))[0]);
 }
-const difficulty = document.getElementById("difficulty");
 function generate(n) {
   const seed = nextSeed();
   const text = api.generate(String(n), seed, difficulty.value || undefined);
   seedField.value = seed;
-  usedSeed = seed;
+  used = { seed, difficulty: difficulty.value };
+  showSeedHint();
   return { seed, lines: text.split("\n").filter((l) => !l.startsWith("#")) };
+}
+function makerState() {
+  return { seed: seedField.value, difficulty: difficulty.value, used };
+}
+// The New fields as a history entry kept them; cleared for an entry
+// that kept none (a puzzle opened from a link).
+function setMakerState(state) {
+  seedField.value = typeof state?.seed === "string" ? state.seed : "";
+  const level = typeof state?.difficulty === "string" ? state.difficulty : "";
+  difficulty.value = [...difficulty.options].some((o) => o.value === level) ? level : "";
+  used = state?.used && typeof state.used === "object" ? state.used : { seed: null, difficulty: null };
+  showSeedHint();
 }
 button("new").addEventListener("click", () => {
   if (!api) return;
@@ -574,14 +634,29 @@ function makeSheet() {
   const { seed, lines: made } = generate(n);
   return fillSheet(made, seed, difficulty.value, api.solve);
 }
+// The sheet Print made is printed once; any other printing (Ctrl+P, the
+// browser's menu) prints the puzzle on screen, the player's values too.
+let sheetMade = false;
+window.addEventListener("beforeprint", () => {
+  if (sheetMade) return;
+  const texts = game.playing ? filledTexts(game) : puzzleTexts(game);
+  const played = game.playing
+    ? game.values.map((v, k) => (v !== "" && !isGiven(game, targetCount + k) ? k : -1)).filter((k) => k >= 0)
+    : [];
+  fillScreenSheet(texts, played);
+});
+window.addEventListener("afterprint", () => { sheetMade = false; });
 button("print").addEventListener("click", () => {
   if (!api) return;
   try {
     const n = makeSheet();
+    sheetMade = true;
     say(`A sheet of ${n} puzzles is ready to print.`);
     window.print();
   } catch (error) {
-    say(error.message.replace(/^sumgrid: --generate: /, "Puzzles to print: "));
+    // The program's pointer to its --help means nothing on the page.
+    say(error.message.replace(/^sumgrid: --generate: /, "Puzzles to print: ")
+      .replace(/ \(see 'sumgrid --help'\)$/, ""));
   }
 });
 
@@ -607,6 +682,7 @@ ready.then(() => {
       render();
     }
   }
+  showSeedHint();
   document.documentElement.dataset.ready = "yes";
   window.sumgridReadyAt = performance.now();
 });

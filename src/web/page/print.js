@@ -1,11 +1,16 @@
 // Print: a sheet of new puzzles, six to a page with their targets, the
-// answers (the program's first completion of each) on the last pages.
+// answers (the program's first completion of each) on the last pages; or,
+// printed from the browser, the puzzle on screen.
 import { targetCount } from "./fields.js";
 
 const perPage = 6;
 const answersPerPage = 24;
+const rules = "Fill each empty box with 1 to 9 so that every row, column and diagonal adds up " +
+  "to its number: a row's at its right, a column's below it, a diagonal's at the corner its " +
+  "arrow points from (↖ the main diagonal, ↗ the anti-diagonal).";
 
-function miniGrid(numbers, withTargets, caption) {
+// `played`: the cells (0-15) that hold the player's values, not givens.
+function miniGrid(numbers, withTargets, caption, played = []) {
   const figure = document.createElement("figure");
   const table = document.createElement("table");
   const cell = (text, className) => {
@@ -19,16 +24,18 @@ function miniGrid(numbers, withTargets, caption) {
     if (withTargets) tr.append(cell("", "corner"));
     for (let c = 0; c < 4; ++c) {
       const v = numbers[targetCount + r * 4 + c];
-      tr.append(cell(v === "0" ? "" : v, "box"));
+      tr.append(cell(v === "0" ? "" : v, played.includes(r * 4 + c) ? "box played" : "box"));
     }
     if (withTargets) tr.append(cell(numbers[6 + r], "goal"));
     table.append(tr);
   }
   if (withTargets) {
     const tr = document.createElement("tr");
-    tr.append(cell(numbers[5], "goal diagonal"));
+    // Each diagonal's target with the arrow the screen shows, pointing up
+    // along its diagonal.
+    tr.append(cell(`↗ ${numbers[5]}`, "goal diagonal"));
     for (let c = 0; c < 4; ++c) tr.append(cell(numbers[c], "goal"));
-    tr.append(cell(numbers[4], "goal diagonal"));
+    tr.append(cell(`↖ ${numbers[4]}`, "goal diagonal"));
     table.append(tr);
   }
   const label = document.createElement("figcaption");
@@ -45,7 +52,14 @@ function sheetPage(title, items, className) {
   const grid = document.createElement("div");
   grid.className = "sheet-grids";
   grid.append(...items);
-  div.append(h, grid);
+  div.append(h);
+  if (className !== "answers") {
+    const p = document.createElement("p");
+    p.className = "rules";
+    p.textContent = rules;
+    div.append(p);
+  }
+  div.append(grid);
   return div;
 }
 
@@ -60,9 +74,21 @@ export function fillSheet(made, seed, level, solve) {
     pages.push(sheetPage(`sumgrid: ${words}puzzles from seed ${seed}`, chunk, "puzzles"));
   }
   const answers = made.map((line, k) => miniGrid(solve(line).split(" "), false, `${k + 1}`));
-  for (let p = 0; p < answers.length; p += answersPerPage) {
-    pages.push(sheetPage("Answers", answers.slice(p, p + answersPerPage), "answers"));
+  // As few answer pages as hold them, filled evenly: 25 answers are 13 and
+  // 12, not 24 and 1.
+  const answerPages = Math.ceil(answers.length / answersPerPage);
+  const onEach = Math.ceil(answers.length / Math.max(answerPages, 1));
+  for (let p = 0; p < answers.length; p += onEach) {
+    pages.push(sheetPage("Answers", answers.slice(p, p + onEach), "answers"));
   }
   document.getElementById("sheet").replaceChildren(...pages);
   return made.length;
+}
+
+// Fills the sheet with the one puzzle on screen: `numbers` its 26 fields
+// (the cells with their givens and the player's values, "" when empty),
+// `played` the cells holding the player's values.
+export function fillScreenSheet(numbers, played) {
+  const grid = miniGrid(numbers, true, "", played);
+  document.getElementById("sheet").replaceChildren(sheetPage("sumgrid puzzle", [grid], "screen"));
 }
