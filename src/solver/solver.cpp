@@ -451,8 +451,6 @@ class Search {
       lo_[p] = static_cast<std::int32_t>(lo[p]);
       hi_[p] = static_cast<std::int32_t>(hi[p]);
       per_cell_[p] = per_cell(lo_[p], hi_[p]);
-      bounds_.lo[kCellAt[p]] = lo_[p];
-      bounds_.hi[kCellAt[p]] = hi_[p];
     }
     narrowed_ = true;
     return count_rooms();
@@ -462,10 +460,21 @@ class Search {
   // not be called then.
   bool completable_at_once() const { return completable_at_once_; }
 
-  // The exact test, on the grid as it stands, with every open cell within
-  // its bounds. Pre: narrow() has returned true.
+  // The exact test, on the grid as it stands: narrows the bounds of the open
+  // cells as narrow() does, with the cells placed so far at their values, and
+  // asks detail::can_complete() within the bounds it leaves. The narrowing
+  // alone settles many a dead branch, and otherwise leaves the exact test
+  // fewer sums to try. Pre: narrow() has returned true.
   bool completable() const {
-    return detail::can_complete(grid_, targets_, bounds_,
+    Span lo;
+    Span hi;
+    if (!narrowed_bounds(lo, hi)) return false;
+    detail::Bounds bounds;  // set in full below (fixed cells' bounds unread)
+    for (int p = 0; p < kEndPosition; ++p) {
+      bounds.lo[kCellAt[p]] = static_cast<std::int32_t>(lo[p]);
+      bounds.hi[kCellAt[p]] = static_cast<std::int32_t>(hi[p]);
+    }
+    return detail::can_complete(grid_, targets_, bounds,
                                 stats_ != nullptr ? &stats_->probes : nullptr);
   }
 
@@ -701,10 +710,7 @@ class Search {
   std::array<std::int32_t, kEndPosition> lo_;
   std::array<std::int32_t, kEndPosition> hi_;
   std::array<State, kEndPosition> per_cell_;  // per_cell(lo_[p], hi_[p]), once narrowed
-  // lo_ and hi_ by cell index, for the exact test (which reads them only for
-  // open cells), once narrowed.
-  detail::Bounds bounds_;
-  std::uint32_t fixed_ = 0;  // bit p for a fixed cell at position p
+  std::uint32_t fixed_ = 0;                   // bit p for a fixed cell at position p
   bool completable_at_once_ = true;
   bool narrowed_ = false;  // whether narrow() has narrowed any bounds
   bool limited_ = false;
