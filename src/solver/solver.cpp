@@ -119,10 +119,11 @@ std::int64_t highest_candidate(int position, const Grid& grid, const Targets& ta
 
 namespace {
 
-// How solve_from finds the first completion, in up to three stages, each of
+// How solve_from finds the first completion, in up to four stages, each of
 // which skips only values that have no completion behind them and tries them
-// in the plain search's order, so that all three meet the completions the
-// plain search meets, in its order:
+// in the plain search's order, so that all of them meet the completions the
+// plain search meets, in its order (docs/completion-test.md, "The search's
+// cuts"):
 //
 // 1. The opening walks like the plain search, reading each cell's rules off
 //    the grid with nothing set up beforehand. It settles the puzzles that the
@@ -132,11 +133,15 @@ namespace {
 //    groups of four cells whose sums every completion fixes, and cuts values
 //    by each group and by pairs of open cells, so that a typical puzzle takes
 //    a few dozen steps where the plain search takes thousands.
-// 3. When the Search has not finished within a budget of steps, it starts
-//    again and, before it goes past a value in rows 0 and 1, makes sure with
-//    detail::can_complete() (exact, a few hundred steps at most) that a
-//    completion is still possible. So it never backs out of rows 0 and 1,
-//    which bounds any puzzle to microseconds.
+// 3. When the Search has not finished within a few dozen steps, it narrows
+//    every open cell's bounds from 1..9 to what the fourteen groups leave it
+//    (once, from the givens), and starts again within those bounds.
+// 4. When it has not finished within a few more steps, it starts again and,
+//    before it goes past a value in rows 0 and 1, makes sure with
+//    detail::can_complete() (exact, a few hundred steps at most, fewer within
+//    bounds narrowed over the cells placed so far) that a completion is still
+//    possible. So it never backs out of rows 0 and 1, which bounds any puzzle
+//    to microseconds.
 
 // cell_at() as a table.
 constexpr auto kCellAt = [] {
