@@ -452,6 +452,12 @@ class Search {
     Span lo;
     Span hi;
     if (!narrowed_bounds(lo, hi)) return false;
+    bool narrower = false;
+    for (int p = 0; p < kEndPosition; ++p) {
+      narrower |= ((fixed_ >> p) & 1) == 0 && (lo[p] != lo_[p] || hi[p] != hi_[p]);
+    }
+    // Bounds still at 1..9 everywhere keep the quicker reckoning by table.
+    if (!narrower) return true;
     for (int p = 0; p < kEndPosition; ++p) {
       lo_[p] = static_cast<std::int32_t>(lo[p]);
       hi_[p] = static_cast<std::int32_t>(hi[p]);
@@ -473,7 +479,12 @@ class Search {
   bool completable() const {
     Span lo;
     Span hi;
-    if (!narrowed_bounds(lo, hi)) return false;
+    if (renarrow_) {
+      if (!narrowed_bounds(lo, hi)) return false;
+    } else {
+      std::copy(lo_.begin(), lo_.end(), lo.begin());
+      std::copy(hi_.begin(), hi_.end(), hi.begin());
+    }
     detail::Bounds bounds;  // set in full below (fixed cells' bounds unread)
     for (int p = 0; p < kEndPosition; ++p) {
       bounds.lo[kCellAt[p]] = static_cast<std::int32_t>(lo[p]);
@@ -503,8 +514,13 @@ class Search {
   }
 
   // Makes the search hand every completion to `visitor` and go on until it
-  // says stop, instead of ending at the first.
-  void enumerate_into(CompletionVisitor& visitor) { visitor_ = &visitor; }
+  // says stop, instead of ending at the first. The exact test then keeps to
+  // the bounds narrow() left: an enumeration asks it at every value of rows
+  // 0 and 1, and mostly hears yes, which narrowing again cannot make quicker.
+  void enumerate_into(CompletionVisitor& visitor) {
+    visitor_ = &visitor;
+    renarrow_ = false;
+  }
   std::uint64_t visited() const { return visited_; }
 
   // Fills the open cells from `position` on. Pre: the earlier ones are fixed.
@@ -718,6 +734,7 @@ class Search {
   std::uint32_t fixed_ = 0;                   // bit p for a fixed cell at position p
   bool completable_at_once_ = true;
   bool narrowed_ = false;  // whether narrow() has narrowed any bounds
+  bool renarrow_ = true;   // whether completable() narrows over placed cells
   bool limited_ = false;
   std::uint64_t budget_ = 0;
   bool gave_up_ = false;
