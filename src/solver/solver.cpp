@@ -627,10 +627,8 @@ class Search {
                     const std::array<std::int32_t, kEndPosition>& hi,
                     const std::array<std::int32_t, kEndPosition>& open,
                     std::index_sequence<G...> /*groups*/) {
-    // (A state is only read when every group fits.) Every group is counted,
-    // without a branch between them: a bitwise and, over unsigned values as
-    // clang asks of one over bools.
-    return (static_cast<unsigned>(count_group<G>(given, lo, hi, open)) & ...) != 0U;
+    // (A state is only read when every group fits.)
+    return (count_group<G>(given, lo, hi, open) & ...);
   }
   template <std::size_t G>
   bool count_group(const std::array<Wide, kEndPosition>& given,
