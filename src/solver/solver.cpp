@@ -119,11 +119,10 @@ std::int64_t highest_candidate(int position, const Grid& grid, const Targets& ta
 
 namespace {
 
-// How solve_from finds the first completion, in up to four stages, each of
+// How solve_from finds the first completion, in up to three stages, each of
 // which skips only values that have no completion behind them and tries them
-// in the plain search's order, so that all of them meet the completions the
-// plain search meets, in its order (docs/completion-test.md, "The search's
-// cuts"):
+// in the plain search's order, so that all three meet the completions the
+// plain search meets, in its order:
 //
 // 1. The opening walks like the plain search, reading each cell's rules off
 //    the grid with nothing set up beforehand. It settles the puzzles that the
@@ -133,15 +132,11 @@ namespace {
 //    groups of four cells whose sums every completion fixes, and cuts values
 //    by each group and by pairs of open cells, so that a typical puzzle takes
 //    a few dozen steps where the plain search takes thousands.
-// 3. When the Search has not finished within a few dozen steps, it narrows
-//    every open cell's bounds from 1..9 to what the fourteen groups leave it
-//    (once, from the givens), and starts again within those bounds.
-// 4. When it has not finished within a few more steps, it starts again and,
-//    before it goes past a value in rows 0 and 1, makes sure with
-//    detail::can_complete() (exact, a few hundred steps at most, fewer within
-//    bounds narrowed over the cells placed so far) that a completion is still
-//    possible. So it never backs out of rows 0 and 1, which bounds any puzzle
-//    to microseconds.
+// 3. When the Search has not finished within a budget of steps, it starts
+//    again and, before it goes past a value in rows 0 and 1, makes sure with
+//    detail::can_complete() (exact, a few hundred steps at most) that a
+//    completion is still possible. So it never backs out of rows 0 and 1,
+//    which bounds any puzzle to microseconds.
 
 // cell_at() as a table.
 constexpr auto kCellAt = [] {
@@ -312,16 +307,16 @@ constexpr auto kGroupsAt = [] {
   return groups;
 }();
 
-// The positions of each group's cells, as a list and as a set (bit p).
-constexpr auto kPositionsOf = [] {
-  std::array<std::array<int, 4>, kGroupCount> positions{};
+// The cells of each group, and the positions of its cells as a set (bit p).
+constexpr auto kCellsOf = [] {
+  std::array<std::array<int, 4>, kGroupCount> cells{};
   std::array<std::size_t, kGroupCount> filled{};
   for (int p = 0; p < kEndPosition; ++p) {
     for (const int group : kGroupsAt[p]) {
-      if (group < kGroupCount) positions[group][filled[group]++] = p;
+      if (group < kGroupCount) cells[group][filled[group]++] = cell_at(p);
     }
   }
-  return positions;
+  return cells;
 }();
 constexpr auto kPositionsIn = [] {
   std::array<std::uint32_t, kGroupCount> positions{};
@@ -334,59 +329,25 @@ constexpr auto kPositionsIn = [] {
 }();
 constexpr std::uint32_t kAllPositions = 0xFFFF;
 
+// A group's state in one number: open * kOpen + residual, where `residual` is
+// what its open cells still have to make up. The Search keeps every residual
+// in open..9 * open, so a state stays below 5 * kOpen.
+using State = std::uint32_t;
+constexpr State kOpen = 64;
+constexpr State kStates = 5 * kOpen;
+constexpr State open_in(State state) { return state / kOpen; }
+constexpr State residual_in(State state) { return state % kOpen; }
+// A spare slot's state: one open cell of four with at most 9 each to make up
+// 20 can take any of 1..9, and still can once another of them has been placed.
+constexpr State kSpareState = (4 * kOpen) + 20;
+
 // Values as sets: bit v for value v, 1..9.
 using Values = std::uint32_t;
 
-// The values lo..hi as a set (empty when lo > hi). Pre: 0 <= lo <= 31 and
-// 0 <= hi <= 30.
-constexpr Values values_between(std::int32_t lo, std::int32_t hi) {
-  return ((Values{2} << hi) - 1) & (~Values{0} << lo);
-}
-
-// A group's state in one number, three 16-bit fields: open * kOpen +
-// residual, where `residual` is what its open cells still have to make up;
-// its low room; and its high room (see Search::allowed()). The Search keeps
-// every residual in open..9 * open and every room within 0..8 * 4, so no
-// field overflows, and placing a value is one subtraction per group.
-using State = std::uint64_t;
-constexpr State kOpen = 64;
-constexpr int kLowRoomShift = 16;
-constexpr int kHighRoomShift = 32;
-constexpr State kField = 0xFFFF;
-constexpr State state_of(Wide residual, Wide low_room, Wide high_room, Wide open) {
-  return ((static_cast<State>(open) * kOpen) + static_cast<State>(residual)) |
-         (static_cast<State>(low_room) << kLowRoomShift) |
-         (static_cast<State>(high_room) << kHighRoomShift);
-}
-constexpr State open_in(State s) { return (s & kField) / kOpen; }
-constexpr std::int32_t residual_in(State s) { return static_cast<std::int32_t>(s % kOpen); }
-constexpr std::int32_t low_room_in(State s) {
-  return static_cast<std::int32_t>((s >> kLowRoomShift) & kField);
-}
-constexpr std::int32_t high_room_in(State s) {
-  return static_cast<std::int32_t>((s >> kHighRoomShift) & kField);
-}
-// A spare slot's state: one open cell of four with at most 9 each to make up
-// 20 can take any of 1..9, and still can once another of them has been
-// placed; rooms that never limit a value.
-constexpr State kSpareState = state_of(20, 1000, 1000, 4);
-// What placing v at a cell with bounds lo..hi takes off each of its groups'
-// states: v * kPerValue + per_cell(lo, hi) is one open cell and v off the
-// first field, v - lo off the low room and hi - v off the high room (each
-// part of the difference is in 0..72, so the arithmetic modulo 2^64 carries
-// nothing from one field into the next).
-constexpr State kPerValue = 1 + (State{1} << kLowRoomShift) - (State{1} << kHighRoomShift);
-constexpr State per_cell(std::int32_t lo, std::int32_t hi) {
-  return kOpen + (static_cast<State>(hi) << kHighRoomShift) -
-         (static_cast<State>(lo) << kLowRoomShift);
-}
-
-// The values a cell with bounds 1..9 may take in a group whose first field
-// is `state`: those that leave its other open cells a residual they can
-// make, (open - 1)..9 (open - 1). (The rooms say the same for such cells;
-// the table is quicker.)
+// The values a cell may take in a group of each state: those that leave its
+// other open cells a residual they can make, (open - 1)..9 (open - 1).
 constexpr auto kAllowed = [] {
-  std::array<Values, 5 * kOpen> allowed{};
+  std::array<Values, kStates> allowed{};
   for (State open = 1; open <= 4; ++open) {
     for (State residual = 0; residual < kOpen; ++residual) {
       for (State v = 1; v <= 9; ++v) {
@@ -431,67 +392,24 @@ class Search {
     const Wide centre = (middle_rows - outer_columns + diagonals) / 2;
     const std::array<Wide, 4> derived = {centre, diagonals - centre, middle_rows - centre,
                                          inner_columns - centre};
-    for (int g = 0; g < 10; ++g) sums_[g] = targets[g];
-    for (int g = 10; g < kGroupCount; ++g) sums_[g] = derived[g - 10];
+    // Given cells count with their value, open cells with 0.
+    std::array<Wide, 16> given;  // set in full below
     for (int p = 0; p < kEndPosition; ++p) {
-      fixed_ |= static_cast<std::uint32_t>(grid.fixed[kCellAt[p]]) << p;
+      const int i = kCellAt[p];
+      given[i] = static_cast<Wide>(grid.values[i]) * grid.fixed[i];
+      fixed_ |= static_cast<std::uint32_t>(grid.fixed[i]) << p;
     }
-    lo_.fill(1);
-    hi_.fill(9);
-    completable_at_once_ = count_rooms();
+    count_groups(derived, given, std::make_index_sequence<kGroupCount>());
     std::fill(state_.begin() + kGroupCount, state_.end(), kSpareState);
-  }
-
-  // Narrows the bounds of the open cells for good: each group narrows them
-  // to what its other cells' bounds leave, over and over until no group
-  // narrows any further. Every completion meets every group's sum with every
-  // cell within its bounds, so the narrowed bounds hold in every completion
-  // too. Returns false when they show that there is none; run() must not be
-  // called then. Pre: no run() under way (every cell not given is open).
-  bool narrow() {
-    Span lo;
-    Span hi;
-    if (!narrowed_bounds(lo, hi)) return false;
-    bool narrower = false;
-    for (int p = 0; p < kEndPosition; ++p) {
-      narrower |= ((fixed_ >> p) & 1) == 0 && (lo[p] != lo_[p] || hi[p] != hi_[p]);
-    }
-    // Bounds still at 1..9 everywhere keep the quicker reckoning by table.
-    if (!narrower) return true;
-    for (int p = 0; p < kEndPosition; ++p) {
-      lo_[p] = static_cast<std::int32_t>(lo[p]);
-      hi_[p] = static_cast<std::int32_t>(hi[p]);
-      per_cell_[p] = per_cell(lo_[p], hi_[p]);
-    }
-    narrowed_ = true;
-    return count_rooms();
   }
 
   // False when a group tells at once that there is no completion; run() must
   // not be called then.
   bool completable_at_once() const { return completable_at_once_; }
 
-  // The exact test, on the grid as it stands: narrows the bounds of the open
-  // cells as narrow() does, with the cells placed so far at their values, and
-  // asks detail::can_complete() within the bounds it leaves. The narrowing
-  // alone settles many a dead branch, and otherwise leaves the exact test
-  // fewer sums to try. Pre: narrow() has returned true.
+  // The exact test, on the grid as it stands.
   bool completable() const {
-    Span lo;
-    Span hi;
-    if (renarrow_) {
-      if (!narrowed_bounds(lo, hi)) return false;
-    } else {
-      std::copy(lo_.begin(), lo_.end(), lo.begin());
-      std::copy(hi_.begin(), hi_.end(), hi.begin());
-    }
-    detail::Bounds bounds;  // set in full below (fixed cells' bounds unread)
-    for (int p = 0; p < kEndPosition; ++p) {
-      bounds.lo[kCellAt[p]] = static_cast<std::int32_t>(lo[p]);
-      bounds.hi[kCellAt[p]] = static_cast<std::int32_t>(hi[p]);
-    }
-    return detail::can_complete(grid_, targets_, bounds,
-                                stats_ != nullptr ? &stats_->probes : nullptr);
+    return detail::can_complete(grid_, targets_, stats_ != nullptr ? &stats_->probes : nullptr);
   }
 
   // Makes run() give up once it has entered `cells` open cells, and ask
@@ -514,13 +432,8 @@ class Search {
   }
 
   // Makes the search hand every completion to `visitor` and go on until it
-  // says stop, instead of ending at the first. The exact test then keeps to
-  // the bounds narrow() left: an enumeration asks it at every value of rows
-  // 0 and 1, and mostly hears yes, which narrowing again cannot make quicker.
-  void enumerate_into(CompletionVisitor& visitor) {
-    visitor_ = &visitor;
-    renarrow_ = false;
-  }
+  // says stop, instead of ending at the first.
+  void enumerate_into(CompletionVisitor& visitor) { visitor_ = &visitor; }
   std::uint64_t visited() const { return visited_; }
 
   // Fills the open cells from `position` on. Pre: the earlier ones are fixed.
@@ -548,14 +461,16 @@ class Search {
       --budget_;
     }
     const bool test = !limited_ && p < 8;
-    Values candidates = narrowed_ ? allowed_by_groups<true>(p) : allowed_by_groups<false>(p);
+    const auto& groups = kGroupsAt[p];
+    Values candidates = allowed(p) & partner_allows(p, groups[0]) & partner_allows(p, groups[1]) &
+                        partner_allows(p, groups[2]) & partner_allows(p, groups[3]);
     const bool resuming = Resuming && p < resume_at_;
     if (resuming) candidates &= ~Values{0} << (*path_)[p];
     while (candidates != 0) {
-      const auto v = static_cast<std::int32_t>(std::countr_zero(candidates));
+      const auto v = static_cast<State>(std::countr_zero(candidates));
       candidates &= candidates - 1;
       place(p, v);
-      const bool on_path = resuming && v == (*path_)[p];
+      const bool on_path = resuming && static_cast<std::int32_t>(v) == (*path_)[p];
       if (!test || completable()) {
         if (on_path ? walk<true>(p + 1) : walk<false>(p + 1)) return true;
       }
@@ -565,130 +480,47 @@ class Search {
     return false;
   }
 
-  // Bounds by position, wide enough for any given value.
-  using Span = std::array<Wide, kEndPosition>;
-
-  // The bounds lo_ and hi_ of the open cells narrowed over the grid as it
-  // stands into lo and hi, where fixed cells hold their value: see narrow().
-  // Returns false when they show that the grid has no completion.
-  bool narrowed_bounds(Span& lo, Span& hi) const {
-    for (int p = 0; p < kEndPosition; ++p) {
-      const bool fixed = ((fixed_ >> p) & 1) != 0;
-      lo[p] = fixed ? Wide{grid_.values[kCellAt[p]]} : lo_[p];
-      hi[p] = fixed ? Wide{grid_.values[kCellAt[p]]} : hi_[p];
+  // Sets up group G from its sum and its cells. `derived` holds the sums of
+  // the groups past the ten lines, `given` the cells' values with 0 for the
+  // open ones.
+  template <std::size_t G>
+  void count_group(const std::array<Wide, 4>& derived, const std::array<Wide, 16>& given) {
+    constexpr auto c = kCellsOf[G];
+    Wide residual = 0;
+    if constexpr (G < 10) {
+      residual = targets_[G];
+    } else {
+      residual = derived[G - 10];
     }
-    // A group whose sum lies within its cells' bounds' sums narrows each
-    // cell's bounds to a non-empty span (one that holds a fixed cell's
-    // value), as one cell's span is at most the sum of the four. A round
-    // that narrows anything takes at least 1 off one of the open cells'
-    // spans of at most 8, so the rounds end within 129, most often in three.
-    for (bool narrowed = true; narrowed;) {
-      narrowed = false;
-      for (int g = 0; g < kGroupCount; ++g) {
-        const auto& c = kPositionsOf[g];
-        const Wide lo_sum = lo[c[0]] + lo[c[1]] + lo[c[2]] + lo[c[3]];
-        const Wide hi_sum = hi[c[0]] + hi[c[1]] + hi[c[2]] + hi[c[3]];
-        const Wide sum = sums_[g];
-        if (sum < lo_sum || sum > hi_sum) return false;
-        for (const int p : c) {
-          const Wide at_least = std::max(lo[p], sum - (hi_sum - hi[p]));
-          const Wide at_most = std::min(hi[p], sum - (lo_sum - lo[p]));
-          narrowed |= at_least != lo[p] || at_most != hi[p];
-          lo[p] = at_least;
-          hi[p] = at_most;
-        }
-      }
-    }
-    return true;
-  }
-
-  // Sets each group's state from its sum, its given cells and the bounds of
-  // its open cells. Returns whether every group's residual lies within the
-  // sums of its open cells' bounds; each room then lies in 0..8 * 4.
-  bool count_rooms() {
-    // By position: given cells count with their value, open cells with
-    // their bounds.
-    std::array<Wide, kEndPosition> given;  // set in full below
-    std::array<std::int32_t, kEndPosition> lo;
-    std::array<std::int32_t, kEndPosition> hi;
-    std::array<std::int32_t, kEndPosition> open;
-    for (int p = 0; p < kEndPosition; ++p) {
-      const std::int32_t fixed = grid_.fixed[kCellAt[p]];
-      open[p] = 1 - fixed;
-      given[p] = Wide{fixed} * grid_.values[kCellAt[p]];
-      lo[p] = open[p] * lo_[p];
-      hi[p] = open[p] * hi_[p];
-    }
-    return count_groups(given, lo, hi, open, std::make_index_sequence<kGroupCount>());
+    residual -= given[c[0]] + given[c[1]] + given[c[2]] + given[c[3]];
+    const Wide open =
+        4 - grid_.fixed[c[0]] - grid_.fixed[c[1]] - grid_.fixed[c[2]] - grid_.fixed[c[3]];
+    // Values 1..9 in `open` cells add up to open..9 * open. (The state, which
+    // keeps only the residual's low bits, is never read when they cannot.)
+    completable_at_once_ &= residual >= open && residual <= 9 * open;
+    state_[G] = static_cast<State>((open * kOpen) + (residual & Wide{kOpen - 1}));
   }
   template <std::size_t... G>
-  bool count_groups(const std::array<Wide, kEndPosition>& given,
-                    const std::array<std::int32_t, kEndPosition>& lo,
-                    const std::array<std::int32_t, kEndPosition>& hi,
-                    const std::array<std::int32_t, kEndPosition>& open,
+  void count_groups(const std::array<Wide, 4>& derived, const std::array<Wide, 16>& given,
                     std::index_sequence<G...> /*groups*/) {
-    // (A state is only read when every group fits.)
-    return (count_group<G>(given, lo, hi, open) & ...);
-  }
-  template <std::size_t G>
-  bool count_group(const std::array<Wide, kEndPosition>& given,
-                   const std::array<std::int32_t, kEndPosition>& lo,
-                   const std::array<std::int32_t, kEndPosition>& hi,
-                   const std::array<std::int32_t, kEndPosition>& open) {
-    constexpr auto c = kPositionsOf[G];
-    const Wide rest = sums_[G] - (given[c[0]] + given[c[1]] + given[c[2]] + given[c[3]]);
-    const Wide lo_sum = lo[c[0]] + lo[c[1]] + lo[c[2]] + lo[c[3]];
-    const Wide hi_sum = hi[c[0]] + hi[c[1]] + hi[c[2]] + hi[c[3]];
-    state_[G] = state_of(rest, rest - lo_sum, hi_sum - rest,
-                         open[c[0]] + open[c[1]] + open[c[2]] + open[c[3]]);
-    return rest >= lo_sum && rest <= hi_sum;
+    (count_group<G>(derived, given), ...);
   }
 
-  // The values the open cell at position `p` may take for its four groups:
-  // those within its bounds that leave each group's other open cells a sum
-  // their bounds can make. A group's low room is how far its residual lies
-  // above the least sum of its open cells' bounds, its high room how far
-  // below the greatest; a value v at p uses up v - lo_[p] of the one and
-  // hi_[p] - v of the other, and neither may go below 0.
-  template <bool Narrowed>
+  // The values the open cell at position `p` may take for its four groups.
   Values allowed(int p) const {
     const auto& groups = kGroupsAt[p];
-    if constexpr (!Narrowed) {
-      return kAllowed[state_[groups[0]] & kField] & kAllowed[state_[groups[1]] & kField] &
-             kAllowed[state_[groups[2]] & kField] & kAllowed[state_[groups[3]] & kField];
-    }
-    const State a = state_[groups[0]];
-    const State b = state_[groups[1]];
-    const State c = state_[groups[2]];
-    const State d = state_[groups[3]];
-    const std::int32_t low =
-        std::min({low_room_in(a), low_room_in(b), low_room_in(c), low_room_in(d)});
-    const std::int32_t high =
-        std::min({high_room_in(a), high_room_in(b), high_room_in(c), high_room_in(d)});
-    return values_between(std::max(lo_[p], hi_[p] - high), std::min(hi_[p], lo_[p] + low));
+    return kAllowed[state_[groups[0]]] & kAllowed[state_[groups[1]]] & kAllowed[state_[groups[2]]] &
+           kAllowed[state_[groups[3]]];
   }
 
   // The values the open cell at position `p` may take for the one other open
   // cell of `group` to keep a value its own groups allow; any value when the
-  // group has more open cells than the two. (A group with two open cells
-  // keeps a residual of 2..18, within its bounds' sums.)
-  template <bool Narrowed>
+  // group has more open cells than the two.
   Values partner_allows(int p, int group) const {
     const State state = state_[group];
     if (open_in(state) != 2) return ~Values{0};
     const std::uint32_t other = kPositionsIn[group] & ~fixed_ & ~(std::uint32_t{1} << p);
-    return kMirrored[allowed<Narrowed>(std::countr_zero(other))] >> (20 - residual_in(state));
-  }
-
-  // The values the Search tries at the open cell at position `p`: those
-  // its groups allow, and that leave the one other open cell of a group a
-  // value.
-  template <bool Narrowed>
-  Values allowed_by_groups(int p) const {
-    const auto& groups = kGroupsAt[p];
-    return allowed<Narrowed>(p) & partner_allows<Narrowed>(p, groups[0]) &
-           partner_allows<Narrowed>(p, groups[1]) & partner_allows<Narrowed>(p, groups[2]) &
-           partner_allows<Narrowed>(p, groups[3]);
+    return kMirrored[allowed(std::countr_zero(other))] >> (20 - residual_in(state));
   }
 
   // Every cell is fixed. Each value placed was allowed by all its groups, so
@@ -701,40 +533,27 @@ class Search {
 
   // Pre: the cell at position `p` is open and its groups allow `v`. Post: it
   // is fixed at `v`, and its groups count it so.
-  void place(int p, std::int32_t v) {
+  void place(int p, State v) {
     const int i = kCellAt[p];
-    grid_.values[i] = v;
+    grid_.values[i] = static_cast<std::int32_t>(v);
     grid_.fixed[i] = 1;
     fixed_ |= std::uint32_t{1} << p;
-    const State taken =
-        (static_cast<State>(v) * kPerValue) + (narrowed_ ? per_cell_[p] : per_cell(1, 9));
-    for (const int group : kGroupsAt[p]) state_[group] -= taken;
+    for (const int group : kGroupsAt[p]) state_[group] -= kOpen + v;
   }
 
   // Undoes place(p, v).
-  void lift(int p, std::int32_t v) {
+  void lift(int p, State v) {
     grid_.fixed[kCellAt[p]] = 0;
     fixed_ &= ~(std::uint32_t{1} << p);
-    const State taken =
-        (static_cast<State>(v) * kPerValue) + (narrowed_ ? per_cell_[p] : per_cell(1, 9));
-    for (const int group : kGroupsAt[p]) state_[group] += taken;
+    for (const int group : kGroupsAt[p]) state_[group] += kOpen + v;
   }
 
   Grid& grid_;
   const Targets& targets_;
   SearchStats* stats_;
-  // Per group and spare slot; set in full by the constructor.
-  std::array<State, kSlotCount> state_;
-  std::array<Wide, kGroupCount> sums_;  // what each group's cells add up to
-  // The bounds of the open cells, by position: no completion has a value
-  // outside them.
-  std::array<std::int32_t, kEndPosition> lo_;
-  std::array<std::int32_t, kEndPosition> hi_;
-  std::array<State, kEndPosition> per_cell_;  // per_cell(lo_[p], hi_[p]), once narrowed
-  std::uint32_t fixed_ = 0;                   // bit p for a fixed cell at position p
+  std::array<State, kSlotCount> state_;  // set in full by the constructor
+  std::uint32_t fixed_ = 0;              // bit p for a fixed cell at position p
   bool completable_at_once_ = true;
-  bool narrowed_ = false;  // whether narrow() has narrowed any bounds
-  bool renarrow_ = true;   // whether completable() narrows over placed cells
   bool limited_ = false;
   std::uint64_t budget_ = 0;
   bool gave_up_ = false;
@@ -753,18 +572,13 @@ class Search {
 constexpr int kFewOpenCells = 7;
 // The steps the opening may take on such a puzzle before it hands on.
 constexpr std::uint64_t kOpeningSteps = 16;
-// The open cells the Search may enter with every open cell's bounds at 1..9
-// before it narrows them and starts over. Narrowing costs about as much as
-// a few dozen steps, which most puzzles (a median of some 20 steps on
-// well-posed ones) never need.
-constexpr std::uint64_t kUnnarrowedSteps = 48;
-// The open cells the Search may enter within the narrowed bounds before it
-// starts over with the exact test. Within those bounds the Search finishes
-// most puzzles in a few dozen steps; the exact test, itself narrowed, takes
-// a few hundred constant-time steps on the hardest puzzles found
-// (bench/hard_puzzles.txt /4 and /8), and giving up sooner costs least on
-// them.
-constexpr std::uint64_t kUntestedSteps = 16;
+// The open cells the Search may enter before it starts over with the exact
+// test. The restart costs some 25 microseconds; a puzzle the Search finishes
+// within this budget costs the plain search more steps still, and with 500
+// the plain search was faster on some (bench/solver_hard_puzzles.txt /1 and
+// /3), while 1500 keeps every benchmark puzzle faster than the plain search
+// and none above 40 microseconds.
+constexpr std::uint64_t kUntestedSteps = 1500;
 
 int search_from(int position, Grid& grid, const Targets& targets, SearchStats* stats) {
   int open = 0;
@@ -778,15 +592,11 @@ int search_from(int position, Grid& grid, const Targets& targets, SearchStats* s
     Search search(grid, targets, stats);
     if (search.completable_at_once()) {
       search.resume(opening.resume_at(), opening.path());
-      search.limit_to(kUnnarrowedSteps);
+      search.limit_to(kUntestedSteps);
       if (search.run(position)) return 1;
-      if (search.gave_up() && search.narrow()) {
-        search.limit_to(kUntestedSteps);
-        if (search.run(position)) return 1;
-        if (search.gave_up()) {
-          search.test_rows_0_and_1();
-          if (search.completable() && search.run(position)) return 1;
-        }
+      if (search.gave_up()) {
+        search.test_rows_0_and_1();
+        if (search.completable() && search.run(position)) return 1;
       }
     }
   }
@@ -812,7 +622,7 @@ std::uint64_t for_each_completion(Grid& grid, const Targets& targets, Completion
   Search search(grid, targets, nullptr);
   search.enumerate_into(visitor);
   search.test_rows_0_and_1();
-  if (search.completable_at_once() && search.narrow() && search.completable()) search.run(0);
+  if (search.completable_at_once() && search.completable()) search.run(0);
   grid.fixed = fixed_on_entry;  // a visitor that stopped the search left it filled
   return search.visited();
 }

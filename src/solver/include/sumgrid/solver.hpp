@@ -115,9 +115,8 @@ std::uint64_t for_each_completion(Grid& grid, const Targets& targets, Completion
 // the cell, and otherwise the cell's row and column bound its values. The
 // search does not call them: it applies the same rules in its own way,
 // together with further cuts (the diagonals, four groups of cells that the
-// lines imply, bounds on each cell narrowed over those groups, pairs of open
-// cells, its completion test), each of which only ever removes values these
-// rules would try in vain.
+// lines imply, pairs of open cells, its completion test), each of which only
+// ever removes values these rules would try in vain.
 //
 // They expect the cell at `position` (0..15) to be open and every earlier
 // cell to be fixed. They only read, and they work in 64-bit arithmetic, so
