@@ -615,7 +615,7 @@ class Search {
     for (int p = 0; p < kEndPosition; ++p) {
       const std::int32_t fixed = grid_.fixed[kCellAt[p]];
       open[p] = 1 - fixed;
-      given[p] = Wide{fixed} * grid_.values[kCellAt[p]];
+      given[p] = static_cast<Wide>(grid_.values[kCellAt[p]]) * fixed;
       lo[p] = open[p] * lo_[p];
       hi[p] = open[p] * hi_[p];
     }
@@ -627,8 +627,11 @@ class Search {
                     const std::array<std::int32_t, kEndPosition>& hi,
                     const std::array<std::int32_t, kEndPosition>& open,
                     std::index_sequence<G...> /*groups*/) {
-    // (A state is only read when every group fits.)
-    return (count_group<G>(given, lo, hi, open) & ...);
+    // Every group is counted, whether or not an earlier one fits. (A state
+    // is only read when every group fits.)
+    bool fits = true;
+    ((fits = count_group<G>(given, lo, hi, open) && fits), ...);
+    return fits;
   }
   template <std::size_t G>
   bool count_group(const std::array<Wide, kEndPosition>& given,
