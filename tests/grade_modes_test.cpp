@@ -2,9 +2,11 @@
 // in-process, with their text checked byte for byte on puzzles worked by hand.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "modes.hpp"
 #include "puzzle_io.hpp"
@@ -254,11 +256,31 @@ struct FollowCase {
 
 class FollowHintsTest : public ::testing::TestWithParam<FollowCase> {};
 
+// The cell (row by row, 0..15) and value that a hint's last clause places:
+// "... so row 2, column 3 is 7 (last cell)", "... so row 2, column 3 is
+// not 9: it is 8 (one trial)"; nothing when it places none.
+std::optional<std::pair<std::size_t, std::int32_t>> placed_value(const std::string& line) {
+  const auto at = line.rfind("row ");
+  const auto digit = [&](std::size_t k) {
+    return k < line.size() && line[k] >= '1' && line[k] <= '9';
+  };
+  if (at == std::string::npos || !digit(at + 4) || line.compare(at + 5, 9, ", column ") != 0 ||
+      !digit(at + 14) || line.compare(at + 15, 4, " is ") != 0) {
+    return std::nullopt;
+  }
+  std::size_t value = at + 19;
+  if (line.compare(value, 4, "not ") == 0) {
+    if (!digit(value + 4) || line.compare(value + 5, 8, ": it is ") != 0) return std::nullopt;
+    value += 13;
+  }
+  if (!digit(value) || line.compare(value + 1, 2, " (") != 0 || line.back() != ')') {
+    return std::nullopt;
+  }
+  return std::pair{testing::at(line[at + 4] - '1', line[at + 14] - '1'), line[value] - '0'};
+}
+
 TEST_P(FollowHintsTest, ReachesTheCompletion) {
   const FollowCase& c = GetParam();
-  // "... so row 2, column 3 is 7 (last cell)", "... so row 2, column 3 is
-  // not 9: it is 8 (one trial)".
-  const std::regex value_named(R"(row (\d), column (\d) is (?:not \d: it is )?(\d) \([a-z :]+\)$)");
   Random random(c.seed);
   for (int n = 0; n < 4; ++n) {
     Grid grid;
@@ -275,13 +297,11 @@ TEST_P(FollowHintsTest, ReachesTheCompletion) {
       const Ran ran = run(hint_puzzle, testing::puzzle_text(puzzle));
       ASSERT_EQ(ran.status, ExitStatus::success);
       if (ran.output == "nothing left: every cell is filled\n") break;
-      std::smatch named;
-      const std::string line = ran.output.substr(0, ran.output.size() - 1);
-      ASSERT_TRUE(std::regex_search(line, named, value_named))
-          << "puzzle " << n << ", hint " << hints + 1 << ": " << ran.output;
-      const std::size_t cell = testing::at(std::stoi(named[1]) - 1, std::stoi(named[2]) - 1);
+      const auto placed = placed_value(ran.output.substr(0, ran.output.size() - 1));
+      ASSERT_TRUE(placed) << "puzzle " << n << ", hint " << hints + 1 << ": " << ran.output;
+      const auto [cell, value] = *placed;
       ASSERT_EQ(puzzle.cells[cell], 0) << ran.output;
-      puzzle.cells[cell] = std::stoi(named[3]);
+      puzzle.cells[cell] = value;
     }
     EXPECT_EQ(puzzle.cells, testing::values_of(completion)) << "puzzle " << n;
   }
