@@ -166,7 +166,6 @@ describe("served", () => {
 describe("typing and solving", () => {
   test("the worked example typed by keyboard, then Solve and Count", async () => {
     const page = await open();
-    await page.screenshot({ path: join(screenshots, "empty.png"), fullPage: true });
     assert.deepEqual(await axe(page), []);
     // Tab walks the fields in reading order: each row's cells and target,
     // then the anti-diagonal's target, the column targets, the main diagonal's.
@@ -219,16 +218,19 @@ describe("typing and solving", () => {
     assert.equal(await page.$eval("#completions-range", (e) => e.textContent),
                  `Completions 1 to 6 of ${withCommas}.`);
     assert.equal(await statusText(page), `${withCommas} completions, listed below.`);
-    // The button that cannot act looks it, unlike the one that can.
-    const look = (id) => page.$eval(id, (e) => ({ disabled: e.disabled, ...(({ cursor, borderTopStyle, color }) =>
-      ({ cursor, borderTopStyle, color }))(getComputedStyle(e)) }));
+    // The button that cannot act looks it, unlike the one that can; a
+    // dashed frame, which reads as a box to fill, is no sign of it.
+    const look = (id) => page.$eval(id, (e) => ({ disabled: e.disabled,
+      ...(({ cursor, borderTopStyle, borderTopColor, color }) =>
+        ({ cursor, borderTopStyle, borderTopColor, color }))(getComputedStyle(e)) }));
     const previous = await look("#previous-page");
     const next = await look("#next-page");
     assert.equal(previous.disabled, true);
     assert.equal(next.disabled, false);
     assert.equal(previous.cursor, "not-allowed");
-    assert.notEqual(previous.borderTopStyle, next.borderTopStyle);
+    assert.notEqual(previous.borderTopColor, next.borderTopColor);
     assert.notEqual(previous.color, next.color);
+    assert.notEqual(previous.borderTopStyle, "dashed");
     await page.click("#next-page");
     assert.deepEqual(await shown(), expected.slice(6, 12));
     // Solve says the completion it shows is one of many.
@@ -497,9 +499,9 @@ describe("printed from the browser", () => {
     cells[5] = "5";
     assert.deepEqual(only.boxes, cells);
     // Row targets at the right, then the anti-diagonal's, the columns', the main diagonal's.
-    assert.deepEqual(only.goals, [...numbers.slice(6, 10), `↗ ${numbers[5]}`, ...numbers.slice(0, 4),
-                                  `↖ ${numbers[4]}`]);
-    assert.match(only.rules, /↖ the main diagonal, ↗ the anti-diagonal/);
+    assert.deepEqual(only.goals, [...numbers.slice(6, 10), `${numbers[5]} ↙`, ...numbers.slice(0, 4),
+                                  `↘ ${numbers[4]}`]);
+    assert.match(only.rules, /↘ the main diagonal, ↙ the anti-diagonal/);
     const pdf = Buffer.from(await page.pdf({ format: "A4" })).toString("latin1");
     assert.equal((pdf.match(/\/Type\s*\/Page(?![a-z])/g) ?? []).length, 1);
     await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
@@ -539,7 +541,6 @@ describe("phone", () => {
       assert.ok(b.width >= 44 && b.height >= 44, `a field of ${b.width} x ${b.height} px`);
       assert.equal(b.mode, "numeric", "the phone offers its number keyboard");
     }
-    await page.screenshot({ path: join(screenshots, "phone.png"), fullPage: true });
     await page.close();
   });
 });

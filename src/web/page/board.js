@@ -6,12 +6,20 @@ import { fields } from "./fields.js";
 export const board = document.getElementById("board");
 
 export function drawBoard() {
+  // The grid's frame and lines: a block behind the cells, seen in the gaps
+  // between them.
+  const frame = document.createElement("div");
+  frame.className = "frame";
+  board.append(frame);
   const order = fields.map((f, i) => i).sort((a, b) =>
     fields[a].row - fields[b].row || fields[a].column - fields[b].column);
   for (const i of order) {
     const f = fields[i];
     const slot = document.createElement("div");
-    slot.className = f.cell ? "slot cell" : "slot target";
+    // A target's class names its kind of line, which places it and, for a
+    // diagonal, draws the arrow along it.
+    const line = i < 4 ? "column" : i === 4 ? "main-diagonal" : i === 5 ? "anti-diagonal" : "row";
+    slot.className = f.cell ? "slot cell" : `slot target ${line}`;
     slot.style.gridRow = String(f.row + 1);
     slot.style.gridColumn = String(f.column + 1);
     const input = document.createElement("input");
@@ -22,12 +30,13 @@ export function drawBoard() {
     input.setAttribute("aria-label", f.name);
     input.dataset.field = String(i);
     input.id = `field-${i + 1}`;
+    // An empty target says what belongs in it.
+    if (!f.cell) input.placeholder = "sum";
     slot.append(input);
     const mark = document.createElement("span");
     mark.className = "mark";
     mark.setAttribute("aria-hidden", "true");
     slot.append(mark);
-    if (i === 4 || i === 5) slot.classList.add(i === 4 ? "main-diagonal" : "anti-diagonal");
     if (f.cell) {
       // Notes: nine quiet places laid out as a phone's keys (1 2 3 on top),
       // a digit always in its own; read out through the hidden words.

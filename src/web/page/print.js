@@ -6,8 +6,8 @@ import { targetCount } from "./fields.js";
 const perPage = 6;
 const answersPerPage = 24;
 const rules = "Fill each empty box with 1 to 9 so that every row, column and diagonal adds up " +
-  "to its number: a row's at its right, a column's below it, a diagonal's at the corner its " +
-  "arrow points from (↖ the main diagonal, ↗ the anti-diagonal).";
+  "to its number: a row's at its right, a column's below it, a diagonal's at the corner where " +
+  "it ends, its arrow pointing along it (↘ the main diagonal, ↙ the anti-diagonal).";
 
 // `played`: the cells (0-15) that hold the player's values, not givens.
 function miniGrid(numbers, withTargets, caption, played = []) {
@@ -31,11 +31,11 @@ function miniGrid(numbers, withTargets, caption, played = []) {
   }
   if (withTargets) {
     const tr = document.createElement("tr");
-    // Each diagonal's target with the arrow the screen shows, pointing up
-    // along its diagonal.
-    tr.append(cell(`↗ ${numbers[5]}`, "goal diagonal"));
+    // Each diagonal's target with the arrow the screen shows, pointing
+    // along its diagonal from the grid's corner.
+    tr.append(cell(`${numbers[5]} ↙`, "goal diagonal"));
     for (let c = 0; c < 4; ++c) tr.append(cell(numbers[c], "goal"));
-    tr.append(cell(`↖ ${numbers[4]}`, "goal diagonal"));
+    tr.append(cell(`↘ ${numbers[4]}`, "goal diagonal"));
     table.append(tr);
   }
   const label = document.createElement("figcaption");
