@@ -20,8 +20,9 @@ const screenshots = process.env.SUMGRID_SCREENSHOTS ?? join(pageDir, "..", "scre
 mkdirSync(screenshots, { recursive: true });
 const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
-// Chromium emulates the dark scheme tab by tab; Firefox is told it at
-// launch, so it runs one browser for each scheme.
+// Chromium emulates media features and print media tab by tab; Firefox
+// cannot for puppeteer, so it is told the scheme at launch and runs one
+// browser for each.
 const browsers = [
   {
     name: "chromium",
@@ -31,7 +32,7 @@ const browsers = [
       args: ["--no-sandbox"],
       headless: true,
     }),
-    perTab: true,
+    emulatesMedia: true,
   },
   {
     name: "firefox",
@@ -42,7 +43,7 @@ const browsers = [
       headless: true,
       extraPrefsFirefox: { "layout.css.prefers-color-scheme.content-override": scheme === "dark" ? 0 : 1 },
     }),
-    perTab: false,
+    emulatesMedia: false,
   },
 ];
 const desktop = { width: 1280, height: 900 };
@@ -80,9 +81,9 @@ async function listCompletions(page) {
 // The states axe-core checks, each reached from a fresh tab on `hash` by
 // `act`. `shows` are selectors the state must match, so that a state the
 // page did not reach fails instead of passing unchecked; `shot` names its
-// screenshot. A new state is one more row: for instance
-//   { name: "the walk-through open", hash: linkTo(worked), act: (page) => page.click("#explain"),
-//     shows: [".slot.walk-cell"], shot: "walk-through" },
+// screenshot. A new state is one more row: the walk-through open, say, as
+// a link to the worked example, `act` pressing its button, and
+// ".slot.walk-cell" among what it `shows`.
 const states = [
   { name: "the empty page", hash: "", act: async () => {}, shows: ["#board input[placeholder]"], shot: "empty" },
   { name: "mid-play, notes shown and a hint marked", hash: linkTo(line), act: midPlay,
@@ -138,7 +139,7 @@ for (const kind of browsers) {
     const launched = {};
     after(async () => { for (const b of Object.values(launched)) await (await b).close(); });
     const browserFor = (scheme) => {
-      const key = kind.perTab ? "light" : scheme;
+      const key = kind.emulatesMedia ? "light" : scheme;
       launched[key] ??= kind.launch(scheme);
       return launched[key];
     };
@@ -150,7 +151,7 @@ for (const kind of browsers) {
       page.problems = [];
       page.on("pageerror", (error) => page.problems.push(error.message));
       await page.setViewport(viewport);
-      if (kind.perTab) await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+      if (kind.emulatesMedia) await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
       if (setup) await page.evaluateOnNewDocument(setup);
       await page.goto(pageUrl + hash);
       await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
@@ -271,7 +272,7 @@ for (const kind of browsers) {
       const pdf = Buffer.from(await page.pdf({ format: "A4" }));
       writeFileSync(join(screenshots, `sheet${kind.suffix}.pdf`), pdf);
       assert.equal(pdfPages(pdf), 2, "a page of puzzles, a page of answers");
-      if (kind.perTab) {
+      if (kind.emulatesMedia) {
         await page.emulateMediaType("print");
         await page.setViewport({ width: 794, height: 1123 });
         assert.equal(await page.$eval("main", (e) => getComputedStyle(e).display), "none");
