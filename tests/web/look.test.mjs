@@ -229,7 +229,8 @@ for (const kind of browsers) {
 
     // What tells a cell's value and marks apart with colour taken away:
     // each kind of value and each mark must differ from the others in
-    // weight, slant, outline, decoration or corner glyph.
+    // weight, slant, outline, decoration or corner glyph, and the glyph
+    // must not stand in the way of a tap.
     test("values and marks differ by more than colour", async () => {
       const page = await open(linkTo(line));
       const [a] = openCells;
@@ -244,17 +245,25 @@ for (const kind of browsers) {
       ];
       const seen = new Map();
       for (const look of looks) {
-        const shape = await page.$eval(`#board input[aria-label="${cellName(look.cell)}"]`, (input, mark) => {
-          const slot = input.parentElement;
+        const input = await page.$(`#board input[aria-label="${cellName(look.cell)}"]`);
+        const { shape, corner } = await input.evaluate((e, mark) => {
+          const slot = e.parentElement;
           if (mark) slot.classList.add(mark);
-          const s = getComputedStyle(input);
-          const shape = [s.fontWeight, s.fontStyle, s.outlineStyle, s.outlineWidth, s.textDecorationLine,
-                         s.textDecorationStyle, getComputedStyle(slot, "::before").content].join(" ");
-          if (mark) slot.classList.remove(mark);
-          return shape;
+          e.blur();
+          const s = getComputedStyle(e);
+          const r = e.getBoundingClientRect();
+          return {
+            shape: [s.fontWeight, s.fontStyle, s.outlineStyle, s.outlineWidth, s.textDecorationLine,
+                    s.textDecorationStyle, getComputedStyle(slot, "::before").content].join(" "),
+            corner: [r.left + 5, r.top + 5],
+          };
         }, look.mark ?? null);
         assert.ok(!seen.has(shape), `${look.name} looks like ${seen.get(shape)} without colour: ${shape}`);
         seen.set(shape, look.name);
+        // A tap on the corner's glyph is a tap on the field.
+        await page.mouse.click(...corner);
+        assert.ok(await input.evaluate((e) => document.activeElement === e), `a tap on ${look.name}'s corner`);
+        if (look.mark) await input.evaluate((e, mark) => e.parentElement.classList.remove(mark), look.mark);
       }
       await page.done();
     });
