@@ -15,7 +15,7 @@ import { pathToFileURL } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
-import { nativeOutput, pageDir } from "./support.mjs";
+import { native, nativeOutput, pageDir } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
 const screenshots = process.env.SUMGRID_SCREENSHOTS ?? join(pageDir, "..", "screenshots");
@@ -637,6 +637,13 @@ for (const kind of browsers) {
         assert.equal(await pressed(page, "play"), "true");
         assert.equal(await page.$eval("#undo", (e) => e.disabled), true, "a new history");
       }
+      // A level the day's seed makes no puzzle of: said, and the puzzle shown stays.
+      const shown = await values(page);
+      assert.equal(native(["--generate", "1", "--seed", seed, "--difficulty", "beyond"]).status, 3);
+      await page.select("#difficulty", "beyond");
+      await page.click("#today");
+      assert.equal(await statusText(page), "No beyond puzzle for 2026-03-05: the day's seed makes none. Choose another difficulty.");
+      assert.deepEqual(await values(page), shown);
       await page.done();
     });
   });

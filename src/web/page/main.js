@@ -579,14 +579,16 @@ button("today").addEventListener("click", () => {
   const day = [now.getFullYear(), now.getMonth() + 1, now.getDate()];
   const seed = String(day[0] * 10000 + day[1] * 100 + day[2]);
   const level = difficulty.value || "medium";
+  const date = day.map((n, k) => String(n).padStart(k === 0 ? 4 : 2, "0")).join("-");
   try {
     const made = api.generate("1", seed, level).split("\n").filter((l) => !l.startsWith("#"));
-    const date = day.map((n, k) => String(n).padStart(k === 0 ? 4 : 2, "0")).join("-");
     begin(newGame(made[0].split(" ")),
           `Today's puzzle for ${date}, ${level}. Type your answers in the open cells.`);
     remember(false);
   } catch (error) {
-    say(error.message.replace(/^sumgrid: /, ""));
+    // The rarest level is often not found from a day's seed.
+    say(error.status === 3 ? `No ${level} puzzle for ${date}: the day's seed makes none. Choose another difficulty.`
+      : error.message.replace(/^sumgrid: /, ""));
   }
 });
 button("new").addEventListener("click", () => {
