@@ -6,7 +6,7 @@
 // given the program names. Every fact comes from the program (count, grade,
 // spare, suggest); this module only asks and shows.
 import { cellField, fields, targetCount } from "./fields.js";
-import { puzzleLine, puzzleTexts } from "./game.js";
+import { puzzleLine } from "./game.js";
 
 const region = document.getElementById("puzzle-check");
 const holder = document.getElementById("setter");
@@ -70,8 +70,7 @@ export function showCheck(api, game, bad) {
   holder.classList.toggle("quiet", text === "");
   suggestButton.hidden = !answer?.several;
   const spare = answer?.spare ?? [];
-  puzzleTexts(game).forEach((t, i) => {
-    const f = fields[i];
+  fields.forEach((f, i) => {
     if (!f.cell) return;
     const marked = spare.includes(i);
     f.slot.classList.toggle("spare", marked);
