@@ -26,9 +26,18 @@ std::optional<Suggestion> suggest_given(const Grid& grid, const Targets& targets
     const int cell = cell_at(position);
     if (grid.fixed[cell] != 0) continue;
     with.fixed[cell] = 1;
-    for (std::int32_t value = 1; value <= 9; ++value) {
-      with.values[cell] = value;
-      const std::uint64_t left = count_completions(with, targets);
+    // Every completion holds one of 1..9 in this open cell, so the counts of
+    // the nine values add up to the total: once they have reached it, the
+    // values left have no completion, and the last value's count is what
+    // remains of it. This spares most of the counts on a nearly open grid.
+    std::uint64_t seen = 0;
+    for (std::int32_t value = 1; value <= 9 && seen < total; ++value) {
+      std::uint64_t left = total - seen;
+      if (value < 9) {
+        with.values[cell] = value;
+        left = count_completions(with, targets);
+      }
+      seen += left;
       if (left > 0 && (!best || left < best->completions)) best = Suggestion{cell, value, left};
     }
     with.fixed[cell] = 0;

@@ -239,6 +239,56 @@ describe("typing and solving", () => {
                  `Solved: the open cells hold the first of its ${withCommas} completions (All lists them).`);
     await page.close();
   });
+
+  test("the Page field jumps to a page of the completions, and says so when there is no such page", async () => {
+    const empty = "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    const page = await open("#" + empty.split(" ").map((n, i) => (i >= 10 ? "" : n)).join(","));
+    await page.click("#all");
+    const all = nativeOutput(["--all"], empty).replace(/\n$/, "").split("\n\n");
+    const pages = Math.ceil(all.length / 6);
+    const shown = () => page.$$eval("#completions-grids pre", (pres) => pres.map((p) => p.textContent));
+    const range = () => page.$eval("#completions-range", (e) => e.textContent);
+    const error = () => page.$eval("#page-error", (e) => e.textContent);
+    const typePage = async (text) => {
+      await page.click("#page-number", { clickCount: 3 });
+      await page.keyboard.press("Backspace");
+      await page.keyboard.type(text);
+    };
+    assert.equal(await page.$eval("#page-number", (e) => e.value), "1");
+    // By Go, by Enter, the last page too; each shows its grids and range.
+    const jumps = [
+      { text: "4", by: "go", page: 4 },
+      { text: String(pages), by: "enter", page: pages },
+      { text: " 2 ", by: "enter", page: 2 },
+    ];
+    for (const j of jumps) {
+      await typePage(j.text);
+      if (j.by === "go") await page.click("#go-page"); else await page.keyboard.press("Enter");
+      const first = (j.page - 1) * 6;
+      assert.deepEqual(await shown(), all.slice(first, first + 6), j.text);
+      const total = all.length.toLocaleString("en-US");
+      const last = Math.min(first + 6, all.length);
+      assert.equal(await range(), `Completions ${(first + 1).toLocaleString("en-US")} to ${last.toLocaleString("en-US")} of ${total}.`);
+      assert.equal(await error(), "");
+      assert.equal(await page.$eval("#page-number", (e) => e.value), String(j.page));
+    }
+    // A page that is not in the list: one line saying so, and the page shown stays.
+    const grouped = pages.toLocaleString("en-US");
+    const wrong = [
+      { text: "0", says: `Page 0 is not in the list: type 1 to ${grouped}.` },
+      { text: String(pages + 1), says: `Page ${pages + 1} is not in the list: type 1 to ${grouped}.` },
+      { text: "2.5", says: `Page 2.5 is not in the list: type 1 to ${grouped}.` },
+      { text: "", says: `Page: type 1 to ${grouped}.` },
+    ];
+    for (const w of wrong) {
+      await typePage(w.text);
+      await page.click("#go-page");
+      assert.equal(await error(), w.says, w.text);
+      assert.equal(await page.$eval("#page-number", (e) => e.getAttribute("aria-invalid")), "true");
+      assert.deepEqual(await shown(), all.slice(6, 12));
+    }
+    await page.close();
+  });
 });
 
 // The page's script carries its own copy of the WebAssembly, and in a

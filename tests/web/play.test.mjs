@@ -2,7 +2,8 @@
 // by keyboard, by the digit pad at phone size, undo and redo, notes, the
 // progress kept across a reload and a link, storage that is broken or
 // refused, Play pressed twice, Solve then Undo, and axe-core with notes
-// shown. Each browser starts once; each test has a browser context of its
+// shown; setting a puzzle, with its check, spare marks and suggestions; and
+// Today's puzzle. Each browser starts once; each test has a browser context of its
 // own, so that progress stored by one is not found by another. What the
 // page must show is worked out here or asked of the native program.
 import assert from "node:assert/strict";
@@ -14,7 +15,7 @@ import { pathToFileURL } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
-import { nativeOutput, pageDir } from "./support.mjs";
+import { native, nativeOutput, pageDir } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
 const screenshots = process.env.SUMGRID_SCREENSHOTS ?? join(pageDir, "..", "screenshots");
@@ -50,6 +51,7 @@ function puzzle(seed) {
   return { line, numbers, answer, open, hash: "#" + numbers.map((n, i) => (i >= 10 && n === "0" ? "" : n)).join(",") };
 }
 const cellName = (i) => `row ${Math.floor((i - 10) / 4) + 1}, column ${((i - 10) % 4) + 1}`;
+const focused = (page) => page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
 
 // The grid as a person sees it: each cell's value and its notes' words.
 async function grid(page) {
@@ -71,6 +73,9 @@ function expected(p, values = {}, notes = {}) {
   });
 }
 const statusText = (page) => page.$eval("#status", (e) => e.textContent);
+// Every field's text, in the program's input order.
+const values = (page) => page.evaluate(() =>
+  Array.from({ length: 26 }, (_, i) => document.getElementById(`field-${i + 1}`).value));
 const pressed = (page, id) => page.$eval(`#${id}`, (e) => e.getAttribute("aria-pressed"));
 const ready = (page) => page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
 // Goes to puzzle `line`'s link in the same tab and waits until the grid
@@ -96,12 +101,13 @@ for (const kind of browsers) {
 
     // A tab in a context of its own, on `hash`, ready; `setup` runs in the
     // page before its own script, at every load.
-    async function open(hash, { setup, viewport } = {}) {
+    async function open(hash, { setup, viewport, timezone } = {}) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       page.problems = [];
       page.on("pageerror", (error) => page.problems.push(error.message));
       if (viewport) await page.setViewport(viewport);
+      if (timezone) await page.emulateTimezone(timezone);
       if (setup) await page.evaluateOnNewDocument(setup);
       await page.goto(pageUrl + hash);
       await ready(page);
@@ -120,18 +126,12 @@ for (const kind of browsers) {
       const p = puzzle(11);
       const page = await open(p.hash);
       assert.equal(await pressed(page, "play"), "true");
-      // Tab reaches the first cell; the arrows walk the rows, a digit fills.
-      await page.keyboard.press("Tab");
-      for (let r = 0; r < 4; ++r) {
-        for (let c = 0; c < 4; ++c) {
-          const i = 10 + r * 4 + c;
-          if (p.open.includes(i)) await page.keyboard.press(p.answer[i]);
-          if (c < 3) await page.keyboard.press("ArrowRight");
-        }
-        if (r < 3) {
-          await page.keyboard.press("ArrowDown");
-          for (let c = 0; c < 3; ++c) await page.keyboard.press("ArrowLeft");
-        }
+      // Tab reaches the first open cell, and each Tab the next, passing over
+      // the givens and the targets; a digit fills.
+      for (const i of p.open) {
+        await page.keyboard.press("Tab");
+        assert.equal(await focused(page), cellName(i));
+        await page.keyboard.press(p.answer[i]);
       }
       assert.deepEqual(await grid(page), p.answer.slice(10));
       assert.match(await statusText(page), /^Solved in \d+:\d\d\. Every line meets its target\.$/);
@@ -436,6 +436,214 @@ for (const kind of browsers) {
       assert.match(await statusText(page), /values were replaced; Undo brings them back/);
       await page.click("#undo");
       assert.deepEqual(await grid(page), mine);
+      await page.done();
+    });
+
+    test("in play the arrows and Shift+Tab move among the open cells alone; editing, Tab reaches every field", async () => {
+      const p = puzzle(31);
+      const page = await open(p.hash);
+      const reading = p.open;
+      // Column by column, top to bottom.
+      const columns = [...p.open].sort((a, b) => ((a - 10) % 4) - ((b - 10) % 4) || a - b);
+      // Each key from a cell, and the cells it must visit pressed again and
+      // again: on to the grid's last (or back to its first) open cell, where
+      // it stays.
+      const walks = [
+        { key: "ArrowRight", from: reading[0], visits: [...reading.slice(1), reading.at(-1)] },
+        { key: "ArrowLeft", from: reading.at(-1), visits: [...reading.slice(0, -1).reverse(), reading[0]] },
+        { key: "ArrowDown", from: columns[0], visits: [...columns.slice(1), columns.at(-1)] },
+        { key: "ArrowUp", from: columns.at(-1), visits: [...columns.slice(0, -1).reverse(), columns[0]] },
+        { key: "Shift+Tab", from: reading.at(-1), visits: reading.slice(0, -1).reverse() },
+      ];
+      for (const w of walks) {
+        await page.click(`#board input[aria-label="${cellName(w.from)}"]`);
+        const seen = [];
+        for (let n = 0; n < w.visits.length; ++n) {
+          if (w.key === "Shift+Tab") await chord(page, ["Shift", "Tab"]); else await page.keyboard.press(w.key);
+          seen.push(await focused(page));
+        }
+        assert.deepEqual(seen, w.visits.map(cellName), w.key);
+      }
+      // From a given, clicked, an arrow goes to the next open cell its way.
+      const given = p.numbers.findIndex((n, i) => i >= 10 && n !== "0");
+      await page.click(`#board input[aria-label="${cellName(given)}"]`);
+      await page.keyboard.press("ArrowRight");
+      assert.equal(await focused(page), cellName(reading.find((i) => i > given)));
+      // Editing, every field is a stop again, the givens included.
+      await page.click("#play");
+      await page.click(`#board input[aria-label="row 1, column 1"]`);
+      const stops = [];
+      for (let k = 0; k < 5; ++k) {
+        await page.keyboard.press("Tab");
+        stops.push(await focused(page));
+      }
+      assert.deepEqual(stops, ["row 1, column 2", "row 1, column 3", "row 1, column 4", "row 1 target", "row 2, column 1"]);
+      await page.keyboard.press("ArrowDown");
+      assert.equal(await focused(page), "row 3, column 1");
+      await page.done();
+    });
+
+    // Setting a puzzle: what the check must say, asked of the program.
+    const check = (line) => {
+      const n = nativeOutput(["--count"], line).trim();
+      if (n === "0") return "no completion";
+      if (n === "1") return `one completion, grade ${nativeOutput(["--grade"], line).trim()}`;
+      return `${BigInt(n).toLocaleString("en-US")} completions`;
+    };
+    // The givens that could each go with the puzzle keeping one completion,
+    // found by taking each away and counting.
+    const spareByCounting = (line) => {
+      const numbers = line.split(" ");
+      if (nativeOutput(["--count"], line).trim() !== "1") return [];
+      return numbers.map((n, i) => i).filter((i) => i >= 10 && numbers[i] !== "0" &&
+        nativeOutput(["--count"], numbers.map((n, j) => (j === i ? "0" : n)).join(" ")).trim() === "1")
+        .map(cellName);
+    };
+    // Sets field `i` to `text` as typing does (an input event), and returns
+    // what the check says straight after, in the same task: its answer
+    // never waits for a later frame.
+    const setField = (page, i, text) => page.evaluate((i, text) => {
+      const input = document.getElementById(`field-${i + 1}`);
+      input.value = text;
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+      return document.getElementById("puzzle-check").textContent;
+    }, i, text);
+    // Types `line` into a blank page, its cells first, then its targets;
+    // returns what the check said after each target.
+    async function typePuzzle(page, line) {
+      const numbers = line.split(" ");
+      for (let i = 10; i < 26; ++i) if (numbers[i] !== "0") await setField(page, i, numbers[i]);
+      const said = [];
+      for (let i = 0; i < 10; ++i) said.push(await setField(page, i, numbers[i]));
+      return said;
+    }
+    // The cells whose spare mark is seen, each with its accessible description.
+    const marks = (page) => page.$$eval("#board .cell input", (inputs) => inputs
+      .filter((i) => getComputedStyle(i.parentElement.querySelector(".spare-mark")).visibility === "visible")
+      .map((i) => ({
+        name: i.getAttribute("aria-label"),
+        description: (i.getAttribute("aria-describedby") ?? "").split(" ")
+          .map((id) => document.getElementById(id)?.textContent ?? "").join(" "),
+      })));
+    const offered = (page) => page.$eval("#suggest", (e) => !e.hidden && e.offsetParent !== null);
+    const checkText = (page) => page.$eval("#puzzle-check", (e) => e.textContent);
+
+    const made = nativeOutput(["--generate", "2", "--seed", "41"]).trim().split("\n").slice(1);
+    const madeAnswer = nativeOutput(["--batch"], made[0] + "\n").trim().split(" ");
+    const withGivens = made[0].split(" ").map((n, i) => ([10, 13, 15, 21].includes(i) ? madeAnswer[i] : n)).join(" ");
+    const lessOne = made[1].split(" ");
+    lessOne[lessOne.findIndex((n, i) => i >= 10 && n !== "0")] = "0";
+    const setterCases = [
+      { name: "no completion (rows add up to 16, columns to 17)", line: "4 4 4 5 4 4 4 4 4 4 " + Array(16).fill(0).join(" ") },
+      { name: "the open grid", line: "16 19 20 20 24 20 18 17 21 19 " + Array(16).fill(0).join(" ") },
+      { name: "two completions", line: "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9" },
+      { name: "a made puzzle less a given", line: lessOne.join(" ") },
+      { name: "a made puzzle, none to spare", line: made[0] },
+      { name: "a made puzzle with givens from its completion", line: withGivens },
+      { name: "a full grid", line: madeAnswer.join(" ") },
+    ];
+    test("the setter's check, spare marks and Suggest a given follow each keystroke as the program answers", async () => {
+      const page = await open("");
+      assert.equal(await page.$eval("#puzzle-check", (e) => `${e.getAttribute("role")}|${e.getAttribute("aria-label")}`),
+                   "status|Puzzle check");
+      let spareSeen = 0;
+      for (const c of setterCases) {
+        await page.click("#clear");
+        const said = await typePuzzle(page, c.line);
+        assert.deepEqual(said.slice(0, 9),
+                         [9, 8, 7, 6, 5, 4, 3, 2, 1].map((n) => `${n} target${n === 1 ? "" : "s"} to type`), c.name);
+        assert.equal(said[9], check(c.line), c.name);
+        const spare = spareByCounting(c.line);
+        spareSeen += spare.length;
+        assert.deepEqual(await marks(page), spare.map((name) => ({ name, description: "spare" })), c.name);
+        assert.equal(await offered(page), /^[\d,]+ completions$/.test(said[9]), c.name);
+      }
+      assert.ok(spareSeen > 16, "a case besides the full grid has spare givens");
+      // A field that cannot be read, then mended; a real keystroke that
+      // takes a target away.
+      assert.equal(await setField(page, 12, "x"), "1 field to correct");
+      assert.deepEqual(await marks(page), []);
+      assert.equal(await setField(page, 12, madeAnswer[12]), check(madeAnswer.join(" ")));
+      await page.click("#field-1");
+      await page.keyboard.press("End");
+      for (const _ of madeAnswer[0]) await page.keyboard.press("Backspace");
+      assert.equal(await checkText(page), "1 target to type");
+      await page.done();
+    });
+
+    test("the check and its marks are for setting: a puzzle being played shows neither", async () => {
+      const page = await open("#" + withGivens.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n)).join(","));
+      assert.equal(await pressed(page, "play"), "true");
+      assert.equal(await checkText(page), "");
+      assert.deepEqual(await marks(page), []);
+      await page.click("#play");
+      assert.equal(await checkText(page), check(withGivens));
+      assert.deepEqual((await marks(page)).map((m) => m.name), spareByCounting(withGivens));
+      if (kind.name === "chromium") {
+        await page.screenshot({ path: join(screenshots, "setter.png"), fullPage: true });
+        await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2 });
+        await page.screenshot({ path: join(screenshots, "setter-phone.png"), fullPage: true });
+      }
+      assert.deepEqual(await page.evaluate(async (source) => {
+        window.eval(source);
+        return (await window.axe.run()).violations.map((v) => `${v.id}: ${v.help}`);
+      }, axeSource), []);
+      await page.done();
+    });
+
+    test("Suggest a given adds the program's suggestion as one step that Undo takes back", async () => {
+      const page = await open("");
+      for (const c of setterCases.filter((c) => /completions$/.test(check(c.line)))) {
+        await page.click("#clear");
+        await typePuzzle(page, c.line);
+        const before = await values(page);
+        const [, r, col, value] = /^row (\d), column (\d) is ([1-9])$/.exec(nativeOutput(["--suggest"], c.line).trim());
+        const i = 10 + (Number(r) - 1) * 4 + Number(col) - 1;
+        await page.click("#suggest");
+        const after = [...before];
+        after[i] = value;
+        assert.deepEqual(await values(page), after, c.name);
+        assert.equal(await statusText(page), `Suggested: row ${r}, column ${col} is ${value}. Undo takes it back.`);
+        const next = c.line.split(" ").map((n, j) => (j === i ? value : n)).join(" ");
+        assert.equal(await checkText(page), check(next), c.name);
+        await page.click("#undo");
+        assert.deepEqual(await values(page), before, c.name);
+        assert.equal(await checkText(page), check(c.line), c.name);
+        await page.click("#redo");
+        assert.deepEqual(await values(page), after, c.name);
+      }
+      await page.done();
+    });
+
+    test("Today's puzzle is the program's for the local date as seed, at the level chosen or medium", async () => {
+      // 20:00 UTC on 4 March 2026 is already 5 March in Auckland: the local
+      // date is the one that counts.
+      const setup = () => {
+        const fixed = Date.UTC(2026, 2, 4, 20, 0, 0);
+        const RealDate = Date;
+        window.Date = class extends RealDate {
+          constructor(...args) { super(...(args.length > 0 ? args : [fixed])); }
+          static now() { return fixed; }
+        };
+      };
+      const page = await open("", { setup, timezone: "Pacific/Auckland" });
+      const seed = "20260305";
+      for (const [choice, level] of [["", "medium"], ["hard", "hard"]]) {
+        await page.select("#difficulty", choice);
+        await page.click("#today");
+        const line = nativeOutput(["--generate", "1", "--seed", seed, "--difficulty", level]).trim().split("\n")[1];
+        assert.deepEqual(await values(page), line.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n)));
+        assert.equal(await statusText(page), `Today's puzzle for 2026-03-05, ${level}. Type your answers in the open cells.`);
+        assert.equal(await pressed(page, "play"), "true");
+        assert.equal(await page.$eval("#undo", (e) => e.disabled), true, "a new history");
+      }
+      // A level the day's seed makes no puzzle of: said, and the puzzle shown stays.
+      const shown = await values(page);
+      assert.equal(native(["--generate", "1", "--seed", seed, "--difficulty", "beyond"]).status, 3);
+      await page.select("#difficulty", "beyond");
+      await page.click("#today");
+      assert.equal(await statusText(page), "No beyond puzzle for 2026-03-05: the day's seed makes none. Choose another difficulty.");
+      assert.deepEqual(await values(page), shown);
       await page.done();
     });
   });

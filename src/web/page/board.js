@@ -1,6 +1,7 @@
 // The board's elements: an input for each field, drawn in reading order so
 // that Tab walks the grid row by row, with a mark for bad input and, under
-// each target, the line's sum while playing, in each cell its notes.
+// each target, the line's sum while playing, in each cell its notes and
+// the setter's spare mark.
 import { fields } from "./fields.js";
 
 export const board = document.getElementById("board");
@@ -47,7 +48,15 @@ export function drawBoard() {
       const words = document.createElement("span");
       words.className = "visually-hidden";
       words.id = `notes-${i + 1}`;
-      slot.append(notes, words);
+      // The setter's mark for a given the puzzle could do without; its
+      // word is the field's description while shown.
+      const spare = document.createElement("span");
+      spare.className = "spare-mark";
+      spare.id = `spare-${i + 1}`;
+      spare.setAttribute("aria-hidden", "true");
+      spare.textContent = "spare";
+      slot.append(notes, words, spare);
+      f.spareMark = spare;
       f.notes = notes;
       f.noteWords = words;
     } else {

@@ -12,6 +12,7 @@ import {
   filledLine, filledTexts, isGiven, newGame, noteDigits, puzzleLine, puzzleTexts, redo, step, undo,
 } from "./game.js";
 import { fillScreenSheet, fillSheet } from "./print.js";
+import { grouped, showCheck, suggestion } from "./setter.js";
 import * as storage from "./storage.js";
 
 drawBoard();
@@ -20,9 +21,6 @@ const errorList = document.getElementById("field-errors");
 const button = (id) => document.getElementById(id);
 const say = (text) => { status.textContent = text; };
 const capital = (text) => text[0].toUpperCase() + text.slice(1);
-// A count as the program gives it (digits, perhaps past 2^53), with a comma
-// between each group of three digits.
-const grouped = (digits) => digits.replace(/\B(?=(\d{3})+$)/g, ",");
 
 // ------------------------------------------------------------ The bridge
 
@@ -86,8 +84,10 @@ function render() {
       f.noteWords.textContent = notes.length > 0 ? `notes: ${notes.join(" ")}` : "";
       f.slot.classList.toggle("selected", game.playing && selected === i);
     }
-    // While playing, only the open cells take input.
+    // While playing, only the open cells take input, and Tab passes over
+    // the rest.
     f.input.readOnly = game.playing && (!f.cell || isGiven(game, i));
+    f.input.tabIndex = f.input.readOnly ? -1 : 0;
     if (f.input.value !== text) f.input.value = text;
     if (kind) f.input.dataset.kind = kind; else delete f.input.dataset.kind;
   });
@@ -107,7 +107,8 @@ function render() {
 
 // Marks every field the program would not read, each with its message, and
 // describes each field: a bad one by its message, a target while playing
-// by its line's sum, a cell by its notes. Returns whether all can be read.
+// by its line's sum, a cell by its notes; then the setter's check follows
+// the puzzle as typed. Returns whether all can be read.
 function validate(asked = false) {
   if (!api) return false;
   errorList.replaceChildren();
@@ -140,6 +141,7 @@ function validate(asked = false) {
     if (describedBy) f.input.setAttribute("aria-describedby", describedBy);
     else f.input.removeAttribute("aria-describedby");
   });
+  showCheck(api, game, (i) => fields[i].slot.classList.contains("bad"));
   return good && !blank;
 }
 
@@ -272,6 +274,20 @@ function erase(i) {
 }
 
 const moves = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
+// While playing, an arrow goes to the next open cell its way: left and
+// right in reading order, up and down column by column, on into the next
+// row or column; at the grid's first or last open cell it stays.
+function moveAmongOpen(f, [down, right]) {
+  const place = right !== 0 ? (g) => g.row * 6 + g.column : (g) => g.column * 5 + g.row;
+  const forward = down + right > 0;
+  const here = place(f);
+  let best = null;
+  fields.forEach((g, j) => {
+    if (!openCell(j) || place(g) === here || (place(g) > here) !== forward) return;
+    if (!best || (forward ? place(g) < place(best) : place(g) > place(best))) best = g;
+  });
+  if (best) { best.input.focus(); best.input.select(); }
+}
 board.addEventListener("keydown", (event) => {
   const i = Number(event.target.dataset.field);
   const f = fields[i];
@@ -279,6 +295,7 @@ board.addEventListener("keydown", (event) => {
   const move = moves[event.key];
   if (move && !event.altKey && !event.ctrlKey && !event.metaKey) {
     event.preventDefault();
+    if (game.playing) { moveAmongOpen(f, move); return; }
     let row = f.row, column = f.column;
     for (;;) {
       row += move[0];
@@ -430,6 +447,12 @@ button("count").addEventListener("click", () => withPuzzle((line) => {
 // All: the completions a page at a time, with their number.
 const pageSize = 6;
 let listing = null;  // {line, total, first}
+const pageField = document.getElementById("page-number");
+const pageError = document.getElementById("page-error");
+function showPageError(text) {
+  pageError.textContent = text;
+  pageField.setAttribute("aria-invalid", String(text !== ""));
+}
 function showCompletions() {
   const { line, total, first } = listing;
   const last = Math.min(first + pageSize, Number(total));
@@ -446,6 +469,8 @@ function showCompletions() {
     : `Completions ${grouped(String(first + 1))} to ${grouped(String(last))} of ${grouped(total)}.`;
   button("previous-page").disabled = first === 0;
   button("next-page").disabled = last >= Number(total);
+  pageField.value = Number(total) === 0 ? "" : String(first / pageSize + 1);
+  showPageError("");
   document.getElementById("completions").hidden = false;
 }
 function hideCompletions() {
@@ -466,6 +491,28 @@ button("next-page").addEventListener("click", () => {
   if (!listing) return;
   listing.first += pageSize;
   showCompletions();
+});
+// The page typed in the Page field, by Go or Enter. Listing a far page
+// lists every completion before it, which the open grid's last page does in
+// a moment.
+function goToPage() {
+  if (!listing) return;
+  const pages = Math.ceil(Number(listing.total) / pageSize);
+  const typed = pageField.value.trim();
+  const n = /^\d+$/.test(typed) ? Number(typed) : NaN;
+  if (!(n >= 1 && n <= pages)) {
+    const range = pages === 1 ? "there is only page 1" : `type 1 to ${grouped(String(pages))}`;
+    showPageError(typed === "" ? `Page: ${range}.` : `Page ${typed} is not in the list: ${range}.`);
+    return;
+  }
+  listing.first = (n - 1) * pageSize;
+  showCompletions();
+}
+button("go-page").addEventListener("click", goToPage);
+pageField.addEventListener("keydown", (event) => {
+  if (event.key !== "Enter") return;
+  event.preventDefault();
+  goToPage();
 });
 
 button("clear").addEventListener("click", () => {
@@ -523,6 +570,27 @@ function setMakerState(state) {
   used = state?.used && typeof state.used === "object" ? state.used : { seed: null, difficulty: null };
   showSeedHint();
 }
+// Today's puzzle: the program's puzzle for the seed YYYYMMDD of the
+// browser's local date, at the chosen difficulty (medium for "any"), the
+// same for everyone on that day. The New fields are left as they are.
+button("today").addEventListener("click", () => {
+  if (!api) return;
+  const now = new Date();
+  const day = [now.getFullYear(), now.getMonth() + 1, now.getDate()];
+  const seed = String(day[0] * 10000 + day[1] * 100 + day[2]);
+  const level = difficulty.value || "medium";
+  const date = day.map((n, k) => String(n).padStart(k === 0 ? 4 : 2, "0")).join("-");
+  try {
+    const made = api.generate("1", seed, level).split("\n").filter((l) => !l.startsWith("#"));
+    begin(newGame(made[0].split(" ")),
+          `Today's puzzle for ${date}, ${level}. Type your answers in the open cells.`);
+    remember(false);
+  } catch (error) {
+    // The rarest level is often not found from a day's seed.
+    say(error.status === 3 ? `No ${level} puzzle for ${date}: the day's seed makes none. Choose another difficulty.`
+      : error.message.replace(/^sumgrid: /, ""));
+  }
+});
 button("new").addEventListener("click", () => {
   if (!api) return;
   try {
@@ -593,6 +661,20 @@ button("check").addEventListener("click", () => {
   }
   say(open ? "Nothing wrong so far." : "Every line meets its target.");
 });
+
+// --------------------------------------------------------- Setting
+
+// Suggest a given: the program's given for a puzzle with several
+// completions, added as one step that Undo takes back.
+button("suggest").addEventListener("click", () => withPuzzle(() => {
+  const s = suggestion(api, game);
+  if (s.words !== undefined) { say(`${capital(s.words)}.`); return; }
+  change((g) => {
+    g.texts[s.field] = s.value;
+    g.values = g.values.map((v, k) => (g.solved & (1 << k) ? "" : v));
+    g.solved = 0;
+  }, `Suggested: ${s.cell} is ${s.value}. Undo takes it back.`);
+}));
 
 // ------------------------------------------------------------ Hint
 

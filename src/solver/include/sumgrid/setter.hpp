@@ -32,7 +32,8 @@ struct Suggestion {
 // fewest completions among all values that some completion has in an open
 // cell; of equals, the first cell in reading order (row by row), then the
 // smallest value. Nothing when the puzzle has no completion or only one.
-// Any 32-bit targets and givens; at most 1 + 9 counts per open cell.
+// Any 32-bit targets and givens; at most 1 + 8 counts per open cell, fewer
+// where the values counted so far already account for every completion.
 std::optional<Suggestion> suggest_given(const Grid& grid, const Targets& targets);
 
 }  // namespace sumgrid
