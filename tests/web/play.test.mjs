@@ -511,13 +511,18 @@ for (const kind of browsers) {
       });
     }
 
-    test("the walk-through at phone size", async () => {
+    test("the walk-through at phone size fits and passes axe-core", async () => {
       const page = await open(hashOf(generated("hard")), { viewport: { width: 390, height: 844 } });
       await page.click("#explain");
       await page.click("#walk-next");
       const box = await page.$eval("#walkthrough", (e) => e.getBoundingClientRect().right);
       assert.ok(box <= 390, `the walk-through reaches ${box} px`);
       await page.screenshot({ path: join(screenshots, `walkthrough-${kind.name}-390.png`), fullPage: true });
+      // Open, with its marks and notes on the grid, it passes axe-core.
+      assert.deepEqual(await page.evaluate(async (source) => {
+        window.eval(source);
+        return (await window.axe.run()).violations.map((v) => `${v.id}: ${v.help}`);
+      }, axeSource), []);
       await page.done();
     });
 
@@ -555,7 +560,7 @@ for (const kind of browsers) {
       await typeIn(page, 11, "2");
       await page.click("#hint");
       assert.match(await statusText(page), /^Hint: the values given allow no completion/);
-      assert.equal(await page.$eval("#show-wrong", (e) => e.hidden), false);
+      assert.deepEqual(await page.$eval("#show-wrong", (e) => [e.hidden, e.textContent]), [false, "Show wrong values"]);
       await page.click("#show-wrong");
       const wrong = () => page.$$eval("#board .wrong input", (inputs) => inputs.map((i) => i.getAttribute("aria-label")));
       assert.deepEqual(await wrong(), ["row 1, column 2"]);
