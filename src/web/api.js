@@ -148,6 +148,9 @@ function sumgridApi(wasm) {
     grade: (line) => run(wasm._sumgrid_grade, [line]),
     explain: (line) => run(wasm._sumgrid_explain, [line]),
     hint: (line) => run(wasm._sumgrid_hint, [line]),
+    // The explanation and the hint as data: JSON the bridge writes.
+    steps: (line) => JSON.parse(run(wasm._sumgrid_steps, [line])),
+    hintSteps: (line) => JSON.parse(run(wasm._sumgrid_hint_steps, [line])),
     spare: (line) => run(wasm._sumgrid_spare, [line]),
     suggest: (line) => run(wasm._sumgrid_suggest, [line]),
     generate: (n, seed, difficulty) =>

@@ -10,11 +10,13 @@
 // written to standard output and standard error is. Those texts stay valid
 // until the next mode call. One call at a time: the page and the module are
 // single-threaded.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "arguments.hpp"
@@ -22,6 +24,7 @@
 #include "modes.hpp"
 #include "puzzle_io.hpp"
 #include "sumgrid/grade.hpp"
+#include "sumgrid/solver.hpp"
 
 namespace {
 
@@ -99,6 +102,113 @@ std::optional<std::uint64_t> argument(std::string_view option, std::string_view 
   return std::nullopt;
 }
 
+// The single-puzzle modes' reading (modes.cpp): comments skipped, and on
+// failure the program's one line on standard error.
+bool read_one(const char* text, sumgrid::Grid& grid, sumgrid::Targets& targets) {
+  StringInput input(text);
+  const auto error = sumgrid::read_puzzle(input, grid, targets, sumgrid::Comments::skipped);
+  if (!error) return true;
+  static_cast<void>(errors.write("sumgrid: " + sumgrid::describe(*error) + "\n"));
+  return false;
+}
+
+// The data the page and the module read instead of sentences, written as
+// JSON (see sumgrid.d.ts for its shape). Rows and columns count from 1.
+class Json {
+ public:
+  std::string text;
+
+  void number(std::int64_t value) { text += std::to_string(value); }
+  void string(std::string_view value) {
+    text += '"';
+    for (const char c : value) {
+      if (c == '"' || c == '\\') {
+        text += '\\';
+        text += c;
+      } else if (static_cast<unsigned char>(c) < 0x20) {
+        // Sentences hold no control characters; kept valid JSON all the same.
+        text += "\\u00";
+        text += "0123456789abcdef"[(c >> 4) & 0xf];
+        text += "0123456789abcdef"[c & 0xf];
+      } else {
+        text += c;
+      }
+    }
+    text += '"';
+  }
+  // {"row":R,"column":C} for cell index `cell`.
+  void cell(int cell) {
+    text += "{\"row\":";
+    number(cell % 4 + 1);
+    text += ",\"column\":";
+    number(cell / 4 + 1);
+    text += '}';
+  }
+  void step(const sumgrid::Step& step, const sumgrid::Grid& grid) {
+    text += "{\"sentence\":";
+    string(sumgrid::describe_step(step, grid));
+    text += ",\"rule\":";
+    string(sumgrid::rule_name(step.rule));
+    text += ",\"cell\":";
+    if (step.cell < 0) {
+      text += "null";
+    } else {
+      cell(step.cell);
+    }
+    text += ",\"values\":[";
+    const char* comma = "";
+    for (int value = 1; value <= 9; ++value) {
+      if ((step.after & (1U << value)) == 0) continue;
+      text += comma;
+      number(value);
+      comma = ",";
+    }
+    text += "],\"cells\":[";
+    comma = "";
+    for (const int c : sumgrid::line_cells(step.line)) {
+      text += comma;
+      cell(c);
+      comma = ",";
+    }
+    text += "]}";
+  }
+  void steps(const sumgrid::Step* first, int count, const sumgrid::Grid& grid) {
+    text += "\"steps\":[";
+    for (int k = 0; k < count; ++k) {
+      if (k > 0) text += ',';
+      step(first[k], grid);
+    }
+    text += ']';
+  }
+};
+
+// For a puzzle with one completion that the rules only narrow: a cell and
+// its value in that completion, so that a hint still moves the player on
+// where no rule places a value. The cell is the one the last narrowing step
+// settles, whose value is then among those it leaves, else the first open
+// cell in reading order. Nothing when the puzzle has not exactly one
+// completion.
+std::optional<std::pair<int, int>> searched_value(const sumgrid::Grid& grid,
+                                                  const sumgrid::Targets& targets,
+                                                  const sumgrid::NextValue& hint) {
+  sumgrid::Grid completed = grid;
+  if (hint.completions != 1 || sumgrid::solve_from(0, completed, targets) == 0) {
+    return std::nullopt;
+  }
+  int cell = -1;
+  for (int k = 0; k < hint.step_count; ++k) {
+    const int settled = hint.steps[static_cast<std::size_t>(k)].cell;
+    if (settled >= 0) cell = settled;
+  }
+  for (int position = 0; cell < 0 && position < sumgrid::kEndPosition; ++position) {
+    if (grid.fixed[static_cast<std::size_t>(sumgrid::cell_at(position))] == 0) {
+      cell = sumgrid::cell_at(position);
+    }
+  }
+  if (cell < 0) return std::nullopt;
+  return std::pair{cell, completed.values[static_cast<std::size_t>(cell)]};
+}
+
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -138,6 +248,92 @@ int sumgrid_hint(const char* text) {
   start();
   StringInput input(text);
   return finish(sumgrid::hint_puzzle(input, output, errors));
+}
+
+// The explanation of `text` as data: {"grade", "steps", "completion"}, each
+// step's sentence the `--explain` line without its number; the completion is
+// four rows of four values when the puzzle has exactly one, else null. Bad
+// input fails as `--explain` does.
+int sumgrid_steps(const char* text) {
+  start();
+  sumgrid::Grid grid;
+  sumgrid::Targets targets{};
+  if (!read_one(text, grid, targets)) return finish(ExitStatus::failure);
+  const sumgrid::Explanation explanation = sumgrid::explain_puzzle(grid, targets);
+  Json json;
+  json.text = "{\"grade\":";
+  json.string(sumgrid::grade_name(explanation.grade));
+  json.text += ',';
+  json.steps(explanation.steps.data(), explanation.step_count, grid);
+  json.text += ",\"completion\":";
+  if (explanation.grade == sumgrid::Grade::none || explanation.grade == sumgrid::Grade::several) {
+    json.text += "null";
+  } else {
+    for (int position = 0; position < sumgrid::kEndPosition; ++position) {
+      json.text += position % 4 == 0 ? (position == 0 ? "[[" : "],[") : ",";
+      json.number(explanation.grid.values[static_cast<std::size_t>(sumgrid::cell_at(position))]);
+    }
+    json.text += "]]";
+  }
+  json.text += '}';
+  static_cast<void>(output.write(json.text));
+  return finish(ExitStatus::success);
+}
+
+// The hint for `text` as data: {"kind", "sentence", "steps", "search"}, the
+// sentence being the `--hint` line. Kinds: "value" (the last step places a
+// value), "narrows" (the rules place none; the steps only narrow), "none"
+// (no completion has the givens; a step that shows it, if one does),
+// "filled" (no open cell, lines met or not). "search" is null but for a
+// narrowing hint on a puzzle with one completion: {"row", "column", "value"}
+// from that completion (see searched_value). Bad input fails as `--hint` does.
+int sumgrid_hint_steps(const char* text) {
+  start();
+  sumgrid::Grid grid;
+  sumgrid::Targets targets{};
+  if (!read_one(text, grid, targets)) return finish(ExitStatus::failure);
+  const sumgrid::NextValue hint = sumgrid::next_value(grid, targets);
+  Json json;
+  json.text = "{\"kind\":";
+  switch (hint.kind) {
+    case sumgrid::NextKind::value:
+      json.string("value");
+      break;
+    case sumgrid::NextKind::no_value:
+      json.string("narrows");
+      break;
+    case sumgrid::NextKind::no_completion:
+      json.string("none");
+      break;
+    case sumgrid::NextKind::filled:
+    case sumgrid::NextKind::misses:
+      json.string("filled");
+      break;
+  }
+  json.text += ",\"sentence\":";
+  json.string(sumgrid::describe_hint(hint, grid, targets));
+  json.text += ',';
+  // A no-completion hint shows at most the one step that proves it.
+  int count = hint.step_count;
+  if (hint.kind == sumgrid::NextKind::no_completion) {
+    count = hint.reason == sumgrid::NoCompletion::step ? 1 : 0;
+  }
+  json.steps(hint.steps.data(), count, grid);
+  json.text += ",\"search\":";
+  const auto found =
+      hint.kind == sumgrid::NextKind::no_value ? searched_value(grid, targets, hint) : std::nullopt;
+  if (found) {
+    json.cell(found->first);
+    json.text.pop_back();
+    json.text += ",\"value\":";
+    json.number(found->second);
+    json.text += '}';
+  } else {
+    json.text += "null";
+  }
+  json.text += '}';
+  static_cast<void>(output.write(json.text));
+  return finish(ExitStatus::success);
 }
 
 // What `sumgrid --spare` prints for `text`.

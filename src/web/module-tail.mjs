@@ -127,6 +127,24 @@ export function hint(line) {
     throw failed(error, wasm);
   }
 }
+export function steps(line) {
+  checkLine("steps", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.steps(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
+}
+export function hintSteps(line) {
+  checkLine("hintSteps", line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api.hintSteps(line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
+}
 export function spare(line) {
   checkLine("spare", line);
   const { wasm, api } = instance();

@@ -75,6 +75,80 @@ export function explain(line: string): string;
 /** `sumgrid --hint`: the next step, in one line. */
 export function hint(line: string): string;
 
+/** A cell, its row and column each counted from 1. */
+export interface Cell {
+  readonly row: 1 | 2 | 3 | 4;
+  readonly column: 1 | 2 | 3 | 4;
+}
+
+/** The rule a step applies, as the explanation's sentences name it. */
+export type Rule = "last cell" | "bounds" | "combinations" | "hidden lines" | "one trial";
+
+/** One deduction of an explanation or a hint. */
+export interface Step {
+  /** The step as `sumgrid --explain` writes it, without its number. */
+  readonly sentence: string;
+  readonly rule: Rule;
+  /**
+   * The cell the step settles; null when it finds a line or group whose cells
+   * are all given off its sum (then `values` is empty).
+   */
+  readonly cell: Cell | null;
+  /**
+   * The values left in `cell` after the step, ascending: one when it places a
+   * value, several when it narrows the cell, none when nothing fits, which
+   * shows that the puzzle has no completion.
+   */
+  readonly values: readonly number[];
+  /** The four cells of the line or group the step reasons on. */
+  readonly cells: readonly Cell[];
+}
+
+/** `sumgrid --explain` as data. */
+export interface Explanation {
+  /** What `sumgrid --grade` prints. */
+  readonly grade: Difficulty | "none" | "several";
+  /** The steps, in the order `--explain` numbers them. */
+  readonly steps: readonly Step[];
+  /** The one completion, four rows of four values; null without exactly one. */
+  readonly completion: readonly (readonly number[])[] | null;
+}
+
+/**
+ * The explanation of the puzzle on the line as data: its steps, grade and
+ * completion. Throws as explain() does.
+ */
+export function steps(line: string): Explanation;
+
+/** `sumgrid --hint` as data. */
+export interface Hint {
+  /**
+   * "value": the last step places a value; "narrows": the rules place no
+   * value, and the steps (maybe none) only narrow cells; "none": no completion
+   * has the values given; "filled": every cell is filled, right or wrong.
+   */
+  readonly kind: "value" | "narrows" | "none" | "filled";
+  /** What `sumgrid --hint` prints. */
+  readonly sentence: string;
+  /**
+   * For "value" and "narrows" the steps the sentence describes; for "none"
+   * the one step that shows it when a rule does, else none; for "filled" none.
+   */
+  readonly steps: readonly Step[];
+  /**
+   * Only for "narrows" on a puzzle with exactly one completion, else null: a
+   * value of that completion, found by search where the rules stop, in the
+   * open cell the steps leave with the fewest values.
+   */
+  readonly search: (Cell & { readonly value: number }) | null;
+}
+
+/**
+ * The hint for the puzzle on the line (its cells may include a person's own
+ * values) as data. Throws as hint() does.
+ */
+export function hintSteps(line: string): Hint;
+
 /**
  * `sumgrid --spare`: the givens that could each be left out with the puzzle
  * keeping its one completion, one "row R, column C" a line; "" when there are

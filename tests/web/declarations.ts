@@ -2,8 +2,10 @@
 // compiler (the web.declarations test): each use the README shows must
 // compile, and each misuse marked @ts-expect-error must be refused, or tsc
 // fails the test.
-import { all, count, explain, generate, grade, hint, solve, spare, suggest, SumgridError } from "sumgrid";
-import type { Difficulty, Whole } from "sumgrid";
+import {
+  all, count, explain, generate, grade, hint, hintSteps, solve, spare, steps, suggest, SumgridError,
+} from "sumgrid";
+import type { Cell, Difficulty, Explanation, Hint, Rule, Step, Whole } from "sumgrid";
 
 const line = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
 export const answers: string[] = [
@@ -14,6 +16,16 @@ export const answers: string[] = [
 const level: Difficulty = "expert";
 const largest: Whole = 18446744073709551615n;
 answers.push(generate(1, largest, level));
+
+// The explanation and the hint as data.
+const explanation: Explanation = steps(line);
+const first: Step | undefined = explanation.steps[0];
+const rule: Rule | undefined = first?.rule;
+const settled: Cell | null | undefined = first?.cell;
+const completion: readonly (readonly number[])[] | null = explanation.completion;
+const next: Hint = hintSteps(line);
+const found: number | undefined = next.search?.value;
+answers.push(`${rule} ${settled?.row} ${completion?.[0]?.[0]} ${next.kind} ${found}`);
 
 export function failure(text: string): string {
   try {
@@ -41,3 +53,13 @@ solve();
 export const counted: number = count(line);
 // @ts-expect-error: a failure's status is one of the program's exit statuses
 export const ok: SumgridError["status"] = 0;
+// @ts-expect-error: a hint's kind is one of four
+export const kind: Hint["kind"] = "several";
+// @ts-expect-error: the steps are read, not changed
+explanation.steps.push(first!);
+// @ts-expect-error: a cell's row counts from 1 to 4
+export const corner: Cell = { row: 0, column: 1 };
+// @ts-expect-error: a line is text
+steps(["16"]);
+// @ts-expect-error: a rule's name is one of the explanation's
+export const named: Rule = "guess";

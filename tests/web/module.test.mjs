@@ -231,6 +231,136 @@ describe("grade, explain and hint, as the options", () => {
   });
 });
 
+describe("steps and hintSteps: the explanation and the hint as data", () => {
+  const generated = (level) =>
+    nativeOutput(["--generate", "1", "--seed", "7", "--difficulty", level]).trim().split("\n")[1];
+  const filled = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 5 7 2 4 9 2 6 1 4 5 9";
+  // Medium, seed 7, with a wrong 2 typed in row 1, column 2 (its answer is 6).
+  const mistaken = generated("medium").split(" ").map((n, i) => (i === 11 ? "2" : n)).join(" ");
+  const puzzles = [
+    ...["easy", "medium", "hard", "expert"].map((level) => ({ name: level, line: generated(level) })),
+    { name: "several completions", line: worked },
+    { name: "the open grid", line: puzzleFile("examples/empty-grid.txt") },
+    { name: "no completion: a given that leaves a cell nothing", line: worked.replace(/ 9$/, " 1") },
+    { name: "no completion: the targets' totals", line: worked.replace(/^16/, "17") },
+    { name: "no completion: a person's wrong value", line: mistaken },
+    { name: "every cell filled and right", line: filled },
+    { name: "every cell filled, two lines missed", line: filled.replace(/ 9$/, " 8") },
+  ];
+
+  // The four cells of each line or group, by the name a sentence gives it.
+  const cellsOf = { "the main diagonal": [1, 2, 3, 4].map((k) => `row ${k}, column ${k}`),
+                    "the anti-diagonal": [1, 2, 3, 4].map((k) => `row ${k}, column ${5 - k}`),
+                    "the centre cells": ["row 2, column 2", "row 2, column 3", "row 3, column 2", "row 3, column 3"],
+                    "the corner cells": ["row 1, column 1", "row 1, column 4", "row 4, column 1", "row 4, column 4"],
+                    "the middle cells of rows 1 and 4": ["row 1, column 2", "row 1, column 3", "row 4, column 2", "row 4, column 3"],
+                    "the middle cells of columns 1 and 4": ["row 2, column 1", "row 3, column 1", "row 2, column 4", "row 3, column 4"] };
+  for (let k = 1; k <= 4; ++k) {
+    cellsOf[`row ${k}`] = [1, 2, 3, 4].map((c) => `row ${k}, column ${c}`);
+    cellsOf[`column ${k}`] = [1, 2, 3, 4].map((r) => `row ${r}, column ${k}`);
+  }
+  const named = ({ row, column }) => `row ${row}, column ${column}`;
+  // Values as the sentences word them: "5", "1 to 4", "1, 3 or 5", "no value".
+  function wording(values) {
+    if (values.length === 0) return "no value";
+    const [low, high] = [values[0], values.at(-1)];
+    if (values.length >= 3 && high - low + 1 === values.length) return `${low} to ${high}`;
+    return values.length === 1 ? String(low) : `${values.slice(0, -1).join(", ")} or ${high}`;
+  }
+  // What a step's data say must agree with its sentence: the rule in its
+  // closing tag, the line or group it is about, the cell it settles (the last
+  // one it names) and the values left there.
+  function agrees(step, where) {
+    const tag = /\(([a-z ]+)(?:: [a-z ]+)?\)$/.exec(step.sentence);
+    assert.equal(tag?.[1], step.rule, where);
+    const line = /^if .*? a cell of (.+?) \(-?\d+\) without|^(.+?) adds? up to/.exec(step.sentence);
+    const name = (line[1] ?? line[2]).replace(/ \(.*$/, "");
+    assert.deepEqual(step.cells.map(named).sort(), [...cellsOf[name]].sort(), where);
+    const cells = [...step.sentence.matchAll(/row \d, column \d/g)];
+    if (step.cell === null) {
+      assert.match(step.sentence, /are all given and make/, where);
+      assert.deepEqual(step.values, [], where);
+      return;
+    }
+    const last = cells.at(-1);
+    assert.equal(last[0], named(step.cell), where);
+    const rest = step.sentence.slice(last.index + last[0].length);
+    const left = /^(?: is not \d: it is| is) (.+) \([a-z :]+\)$/.exec(rest);
+    if (left) {
+      assert.equal(left[1], wording(step.values), where);
+    } else {
+      assert.match(step.sentence, /nothing fits/, where);
+      assert.deepEqual(step.values, [], where);
+    }
+    assert.ok(step.values.every((v, k) => v >= 1 && v <= 9 && (k === 0 || v > step.values[k - 1])), where);
+  }
+
+  for (const { name, line } of puzzles) {
+    test(`${name}: each step as --explain words it, the grade and the completion`, () => {
+      const printed = nativeOutput(["--explain"], line).replace(/\n$/, "").split("\n");
+      const explanation = sumgrid.steps(line);
+      const numbered = printed.filter((l) => /^\d+\. /.test(l));
+      assert.deepEqual(explanation.steps.map((s, k) => `${k + 1}. ${s.sentence}`), numbered);
+      explanation.steps.forEach((s, k) => agrees(s, `${name}, step ${k + 1}`));
+      assert.equal(`grade: ${explanation.grade}`, printed.at(-1));
+      const rows = printed.slice(numbered.length, -1);
+      assert.deepEqual(explanation.completion?.map((r) => r.map((v) => `${v} | `).join("")) ?? [], rows);
+    });
+
+    test(`${name}: the hint as --hint words it, of the kind it says`, () => {
+      const printed = nativeOutput(["--hint"], line).replace(/\n$/, "");
+      const hint = sumgrid.hintSteps(line);
+      assert.equal(hint.sentence, printed);
+      hint.steps.forEach((s, k) => agrees(s, `${name}, hint step ${k + 1}`));
+      const kind = /^(the values given|the targets) allow no completion/.test(printed) ? "none"
+        : /^(nothing left|every cell is filled)/.test(printed) ? "filled"
+          : /^(no value follows|no step)/.test(printed) ? "narrows" : "value";
+      assert.equal(hint.kind, kind);
+      if (kind === "value") {
+        assert.equal(hint.steps.map((s) => s.sentence).join("; then "), printed);
+        assert.equal(hint.steps.at(-1).values.length, 1, "the last step places a value");
+      } else if (kind === "none") {
+        assert.equal(hint.steps.length, printed.includes(": ") && !printed.startsWith("the targets") ? 1 : 0);
+        if (hint.steps.length > 0) assert.ok(printed.endsWith(`: ${hint.steps[0].sentence}`));
+      } else if (kind === "filled") {
+        assert.deepEqual(hint.steps, []);
+      } else {
+        assert.ok(hint.steps.every((s) => s.values.length > 1), "a narrowing hint places nothing");
+      }
+      // Only a narrowing hint on a puzzle with one completion is given a
+      // value by search, and it is that completion's.
+      assert.equal(hint.search !== null, kind === "narrows" && sumgrid.count(line) === "1");
+    });
+  }
+
+  test("each level's hint, placed and asked again, reaches the completion", () => {
+    for (const level of ["easy", "medium", "hard", "expert"]) {
+      const numbers = generated(level).split(" ");
+      const answer = nativeOutput(["--batch"], numbers.join(" ") + "\n").trim().split(" ");
+      for (let hint = sumgrid.hintSteps(numbers.join(" ")); hint.kind !== "filled";
+        hint = sumgrid.hintSteps(numbers.join(" "))) {
+        assert.equal(hint.kind, "value", `${level}: ${hint.sentence}`);
+        const { cell, values } = hint.steps.at(-1);
+        const i = 10 + (cell.row - 1) * 4 + cell.column - 1;
+        assert.equal(numbers[i], "0", `${level}: a placed value goes in an open cell`);
+        assert.equal(String(values[0]), answer[i], `${level}: ${named(cell)}`);
+        numbers[i] = String(values[0]);
+      }
+      assert.deepEqual(numbers, answer);
+    }
+  });
+
+  test("a line that is not a puzzle fails as --explain and --hint do", () => {
+    for (const line of ["1 2 3", badLines[3], "x"]) {
+      for (const [option, run] of [["--explain", sumgrid.steps], ["--hint", sumgrid.hintSteps]]) {
+        const expected = native([option], line);
+        assert.equal(expected.status, 1);
+        assert.throws(() => run(line), { name: "SumgridError", status: 1, message: expected.stderr.trim() });
+      }
+    }
+  });
+});
+
 describe("big input and big answers, as the program gives them", () => {
   // Lines of millions of characters: digits that make one number far beyond
   // 32 bits (refused), and the worked example behind zeros or blanks (read).
@@ -286,6 +416,8 @@ describe("arguments of the wrong type", () => {
     { call: "hint", args: [true], argument: "line" },
     { call: "spare", args: [], argument: "line" },
     { call: "suggest", args: [7], argument: "line" },
+    { call: "steps", args: [null], argument: "line" },
+    { call: "hintSteps", args: [], argument: "line" },
     { call: "solve", args: [() => worked], argument: "line" },
     { call: "count", args: [Symbol("line")], argument: "line" },
     { call: "all", args: [worked, 1.5], argument: "max" },

@@ -52,6 +52,10 @@ function puzzle(seed) {
 }
 const cellName = (i) => `row ${Math.floor((i - 10) / 4) + 1}, column ${((i - 10) % 4) + 1}`;
 const focused = (page) => page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
+// The program's puzzle of `level` from `seed`.
+const generated = (level, seed = 7) =>
+  nativeOutput(["--generate", "1", "--seed", String(seed), "--difficulty", level]).trim().split("\n")[1];
+const hashOf = (line) => "#" + line.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n)).join(",");
 
 // The grid as a person sees it: each cell's value and its notes' words.
 async function grid(page) {
@@ -417,6 +421,196 @@ for (const kind of browsers) {
         await page.done();
       });
     }
+
+    // The walk-through of a puzzle of each level the generator makes (it
+    // makes none beyond the rules: `--difficulty beyond` gives up), and of
+    // one with several completions, whose last view says so.
+    const walks = [
+      ...["easy", "medium", "hard", "expert"].map((level) => ({ name: level, line: generated(level) })),
+      { name: "several completions", line: "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9" },
+    ];
+    for (const { name, line } of walks) {
+      test(`the walk-through of ${name} goes through --explain step by step and gives back the player's grid`, async () => {
+        const page = await open(hashOf(line), { viewport: { width: 1280, height: 1000 } });
+        const p = { numbers: line.split(" ") };
+        const openCells = p.numbers.map((n, i) => i).filter((i) => i >= 10 && p.numbers[i] === "0");
+        // The player's own value and note, which the walk-through must leave alone.
+        await typeIn(page, openCells[0], "9");
+        await page.click(`#board input[aria-label="${cellName(openCells[1])}"]`);
+        await chord(page, ["Shift", "Digit4"]);
+        const mine = await grid(page);
+        assert.deepEqual(mine, expected(p, { [openCells[0]]: "9" }, { [openCells[1]]: "4" }));
+
+        const printed = nativeOutput(["--explain"], line).replace(/\n$/, "").split("\n");
+        const sentences = printed.filter((l) => /^\d+\. /.test(l)).map((l) => l.replace(/^\d+\. /, ""));
+        const rows = printed.slice(sentences.length, -1);
+        const grade = printed.at(-1).replace("grade: ", "");
+        const said = () => page.$eval("#walk-sentence", (e) => e.textContent);
+        const marked = (mark) => page.$$eval(`#board .${mark} input`, (inputs) => inputs.map((i) => i.getAttribute("aria-label")).sort());
+        await page.click("#explain");
+        assert.equal(await page.$eval("#walkthrough", (e) => e.hidden), false);
+        assert.equal(await page.$eval("#walkthrough", (e) => e.getAttribute("aria-label")), "Explanation");
+        // Each step: its sentence, its cell marked (the last one it names),
+        // and the values earlier steps placed shown as the walk-through's.
+        const seen = [];
+        const placed = {};
+        for (const [k, sentence] of sentences.entries()) {
+          seen.push(await said());
+          const cells = sentence.match(/row \d, column \d/g) ?? [];
+          if (!/are all given/.test(sentence)) assert.deepEqual(await marked("walk-cell"), [cells.at(-1)], sentence);
+          assert.equal((await marked("walk-line")).length, 4, sentence);
+          const shown = await grid(page);
+          for (const [i, v] of Object.entries(placed)) assert.equal(shown[i - 10], v, `before step ${k + 1}`);
+          const single = /, so (row \d, column \d) is (\d) \(|: it is (\d) \(/.exec(sentence);
+          if (single) {
+            const cell = single[1] ?? cells.at(-1);
+            placed[10 + (Number(cell[4]) - 1) * 4 + Number(cell.at(-1)) - 1] = single[2] ?? single[3];
+          }
+          if (name === "medium" && k === 2) {
+            await page.screenshot({ path: join(screenshots, `walkthrough-${kind.name}-1280.png`), fullPage: true });
+            if (kind.name === "chromium") await page.screenshot({ path: join(screenshots, "walkthrough.png"), fullPage: true });
+          }
+          // Through the keys as often as the buttons.
+          if (k % 2 === 0) await page.click("#walk-next"); else await page.keyboard.press(k % 4 === 1 ? "ArrowRight" : "ArrowDown");
+        }
+        assert.deepEqual(seen, sentences);
+        // The last view: the completion and the grade, or that there is none to show.
+        if (rows.length === 4) {
+          assert.equal(await said(), `The puzzle is complete: grade ${grade}.`);
+          assert.deepEqual(await grid(page), rows.join("").split(" | ").slice(0, 16));
+          const kinds = await page.$$eval("#board .cell input", (inputs) => inputs
+            .sort((a, b) => Number(a.dataset.field) - Number(b.dataset.field)).map((i) => i.dataset.kind));
+          assert.deepEqual(kinds, p.numbers.slice(10).map((n) => (n === "0" ? "walk" : "given")));
+        } else {
+          assert.match(await said(), /^More than one completion/);
+        }
+        assert.equal(await page.$eval("#walk-next", (e) => e.disabled), true);
+        if (name === "medium") {
+          await page.screenshot({ path: join(screenshots, `walkthrough-end-${kind.name}-1280.png`), fullPage: true });
+        }
+        // Back by the button and by the keys, forward again.
+        await page.click("#walk-previous");
+        assert.equal(await said(), sentences.at(-1));
+        if (sentences.length > 1) {
+          await page.keyboard.press("ArrowLeft");
+          assert.equal(await said(), sentences.at(-2));
+          await page.keyboard.press("ArrowUp");
+          assert.equal(await said(), sentences.at(-3) ?? sentences[0]);
+          await page.keyboard.press("ArrowRight");
+          assert.notEqual(await said(), sentences.at(-3) ?? sentences[0]);
+        }
+        // Closed by Escape (or by Close): the player's grid as it was, and
+        // Undo takes back the player's own last step, the note.
+        if (sentences.length % 2 === 0) await page.keyboard.press("Escape"); else await page.click("#walk-close");
+        assert.equal(await page.$eval("#walkthrough", (e) => e.hidden), true);
+        assert.deepEqual(await grid(page), mine);
+        assert.deepEqual(await marked("walk-cell"), []);
+        await page.click("#undo");
+        assert.deepEqual(await grid(page), expected(p, { [openCells[0]]: "9" }));
+        await page.done();
+      });
+    }
+
+    test("the walk-through at phone size fits and passes axe-core", async () => {
+      const page = await open(hashOf(generated("hard")), { viewport: { width: 390, height: 844 } });
+      await page.click("#explain");
+      await page.click("#walk-next");
+      const box = await page.$eval("#walkthrough", (e) => e.getBoundingClientRect().right);
+      assert.ok(box <= 390, `the walk-through reaches ${box} px`);
+      await page.screenshot({ path: join(screenshots, `walkthrough-${kind.name}-390.png`), fullPage: true });
+      // Open, with its marks and notes on the grid, it passes axe-core.
+      assert.deepEqual(await page.evaluate(async (source) => {
+        window.eval(source);
+        return (await window.axe.run()).violations.map((v) => `${v.id}: ${v.help}`);
+      }, axeSource), []);
+      await page.done();
+    });
+
+    // New with a level and a seed, as a person makes it.
+    async function fresh(level, seed) {
+      const page = await open("");
+      await page.select("#difficulty", level);
+      await page.click("#seed", { clickCount: 3 });
+      await page.type("#seed", String(seed));
+      await page.click("#new");
+      await page.waitForFunction(() => /^New /.test(document.getElementById("status").textContent));
+      return page;
+    }
+
+    for (const level of ["easy", "medium", "hard", "expert"]) {
+      test(`Hint pressed again and again finishes a new ${level} puzzle`, async () => {
+        const line = generated(level, 3);
+        const answer = nativeOutput(["--batch"], line + "\n").trim().split(" ");
+        const page = await fresh(level, 3);
+        for (let presses = 0; !/^Solved in/.test(await statusText(page)); ++presses) {
+          assert.ok(presses <= 16, `still not solved: ${await statusText(page)}`);
+          assert.doesNotMatch(await statusText(page), /allow no completion|go no further/);
+          await page.click("#hint");
+        }
+        assert.deepEqual(await grid(page), answer.slice(10));
+        await page.done();
+      });
+    }
+
+    test("a wrong value: Hint says no completion has the values, and shows which is wrong", async () => {
+      const page = await fresh("medium", 7);
+      const line = generated("medium");
+      const answer = nativeOutput(["--batch"], line + "\n").trim().split(" ");
+      assert.equal(answer[11], "6", "row 1, column 2 is 6");
+      await typeIn(page, 11, "2");
+      await page.click("#hint");
+      assert.match(await statusText(page), /^Hint: the values given allow no completion/);
+      assert.deepEqual(await page.$eval("#show-wrong", (e) => [e.hidden, e.textContent]), [false, "Show wrong values"]);
+      await page.click("#show-wrong");
+      const wrong = () => page.$$eval("#board .wrong input", (inputs) => inputs.map((i) => i.getAttribute("aria-label")));
+      assert.deepEqual(await wrong(), ["row 1, column 2"]);
+      assert.match(await statusText(page), /row 1, column 2/);
+      // The next change clears the marks.
+      await typeIn(page, 11, "6");
+      assert.deepEqual(await wrong(), []);
+      await page.done();
+    });
+
+    test("a hint that only narrows puts its values in notes, marked apart from a value", async () => {
+      // The worked example: its first hint places a value; with it, the
+      // rules only narrow, and the puzzle keeps more than one completion.
+      const worked = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
+      const p = { numbers: worked.split(" ") };
+      const page = await open(hashOf(worked));
+      await page.click("#hint");
+      const first = nativeOutput(["--hint"], worked).trim();
+      assert.equal(await statusText(page), `Hint: ${first}`);
+      const [, cell, value] = /, so (row \d, column \d) is (\d) \(/.exec(first);
+      const at = 10 + (Number(cell[4]) - 1) * 4 + Number(cell.at(-1)) - 1;
+      assert.deepEqual(await grid(page), expected(p, { [at]: value }));
+      const marks = (mark) => page.$$eval(`#board .${mark} input`, (inputs) => inputs.map((i) => i.getAttribute("aria-label")).sort());
+      assert.ok((await marks("hinted")).includes(cell));
+
+      // The steps the rules find from there, as --explain words them: each
+      // cell's last narrowing goes into its notes.
+      const sofar = p.numbers.map((n, i) => (i === at ? value : n)).join(" ");
+      const notes = {};
+      for (const l of nativeOutput(["--explain"], sofar).split("\n")) {
+        const m = /, so row (\d), column (\d) is (.+) \([a-z :]+\)$/.exec(l);
+        if (!m) continue;
+        const range = /^(\d) to (\d)$/.exec(m[3]);
+        notes[10 + (m[1] - 1) * 4 + (m[2] - 1)] = range
+          ? Array.from({ length: range[2] - range[1] + 1 }, (v, k) => Number(range[1]) + k).join("")
+          : m[3].split(/, | or /).join("");
+      }
+      assert.ok(Object.keys(notes).length > 0);
+      await page.click("#hint");
+      const second = nativeOutput(["--hint"], sofar).trim();
+      assert.match(second, /^no value follows: the rules only narrow/);
+      assert.match(await statusText(page), new RegExp(`^Hint: ${second}\\. The marked cells' notes hold what it narrows them to`));
+      assert.deepEqual(await grid(page), expected(p, { [at]: value }, notes));
+      assert.deepEqual(await marks("narrowed"), Object.keys(notes).map(cellName).sort());
+      assert.deepEqual(await marks("hinted"), [], "no cell invites a digit");
+      // One step: Undo takes all the notes back at once.
+      await page.click("#undo");
+      assert.deepEqual(await grid(page), expected(p, { [at]: value }));
+      await page.done();
+    });
 
     test("Play pressed twice keeps the values; Solve replaces them and Undo gives them back", async () => {
       const p = puzzle(18);

@@ -1,5 +1,5 @@
 // The page: draws the grid, reads keys and shows what the program answers.
-// Every answer (solving, counting, listing, hints, new puzzles, whether a
+// Every answer (solving, counting, listing, hints, explanations, new puzzles, whether a
 // number is one the program reads, whether a finished grid is right) comes
 // from the compiled program through sumgridApi() (api.js, loaded before this
 // script as sumgrid-page.js); the only arithmetic here is the line sums shown
@@ -14,6 +14,7 @@ import {
 import { fillScreenSheet, fillSheet } from "./print.js";
 import { grouped, showCheck, suggestion } from "./setter.js";
 import * as storage from "./storage.js";
+import { closeWalkthrough, openWalkthrough, repaint } from "./walkthrough.js";
 
 drawBoard();
 const status = document.getElementById("status");
@@ -102,6 +103,7 @@ function render() {
   const right = game.playing && gridIsRight();
   board.classList.toggle("finished", right);
   clock.run(game.playing && right === false && document.visibilityState === "visible");
+  repaint();
   return right;
 }
 
@@ -160,6 +162,7 @@ function withPuzzle(action) {
 // The status then says `words`, or "Solved in 3:12" when this step finished
 // the grid while playing, or nothing: it always speaks of the grid as it is.
 function change(edit, words) {
+  closeWalkthrough();
   clearHint();
   if (!step(game, edit)) return false;
   afterChange(words);
@@ -187,6 +190,7 @@ function afterChange(words) {
 // Starts `next` as the game on the page: a new history, played when its
 // puzzle can be read.
 function begin(next, words) {
+  closeWalkthrough();
   game = next;
   clearHint();
   hideCompletions();
@@ -346,6 +350,7 @@ board.addEventListener("focusin", (event) => {
 // Undo and Redo: Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z (Cmd on a Mac), but for
 // the text fields outside the grid, which keep their own.
 function undoOrRedo(back) {
+  closeWalkthrough();
   clearHint();
   if (!(back ? undo(game) : redo(game))) return;
   afterChange(undefined);
@@ -679,34 +684,92 @@ button("suggest").addEventListener("click", () => withPuzzle(() => {
 // ------------------------------------------------------------ Hint
 
 // The program's next step for the grid as it stands (the person's values
-// count while playing); its cell and its line are marked. When the step
-// names one value for a cell, while playing that value is put in the cell,
-// as one step that Undo takes back.
+// count while playing), read from the module's hint data; its cell and line
+// are marked. While playing, a hint moves the player on, as one step that
+// Undo takes back: a value it places goes in its cell, and the values each
+// of its steps narrows a cell to go in that cell's notes. Where the rules
+// only narrow and the notes already hold what they find, the value the
+// module found by search for the puzzle's one completion goes in instead,
+// so that Hint pressed again and again finishes any such puzzle.
+const hintMarks = ["hinted", "narrowed", "wrong"];
+const wrongButton = button("show-wrong");
 function clearHint() {
-  for (const f of fields) f.slot.classList.remove("hinted");
+  for (const f of fields) f.slot.classList.remove(...hintMarks);
+  wrongButton.hidden = true;
 }
-function markHint(text) {
-  const cell = /(?:, so |nothing fits |^if )row (\d), column (\d)/.exec(text);
-  if (cell) fields[cellField(Number(cell[1]) - 1, Number(cell[2]) - 1)].slot.classList.add("hinted");
-  const along = /^(row \d|column \d|the main diagonal|the anti-diagonal) adds up to/.exec(text);
-  if (along) {
-    const name = along[1].replace(/^the /, "") + " target";
-    fields.find((f) => f.name === name).slot.classList.add("hinted");
-  }
+const fieldOf = (cell) => cellField(cell.row - 1, cell.column - 1);
+const sameCells = (a, b) => a.length === b.length && a.every((i) => b.includes(i));
+// Marks `step`'s cell with `mark`, and its line: the line's target, or for a
+// group of cells that has none, its cells.
+function markStep(step, mark) {
+  if (step.cell) fields[fieldOf(step.cell)].slot.classList.add(mark);
+  const cells = step.cells.map(fieldOf);
+  const target = lines.findIndex((l) => sameCells(l, cells));
+  for (const i of target >= 0 ? [target] : cells) fields[i].slot.classList.add(mark);
+}
+// Writes `value` into the cell at `cell` of game `g` as the player's own.
+function place(g, cell, value) {
+  const k = fieldOf(cell) - targetCount;
+  g.values[k] = String(value);
+  g.solved &= ~(1 << k);
 }
 button("hint").addEventListener("click", () => withPuzzle((line) => {
   clearHint();
-  const text = api.hint(game.playing ? filledLine(game) : line);
-  const value = game.playing ? /, so row (\d), column (\d) is ([1-9]) \(/.exec(text) : null;
-  if (value) {
-    const k = cellField(Number(value[1]) - 1, Number(value[2]) - 1) - targetCount;
-    change((g) => {
-      g.values[k] = value[3];
-      g.solved &= ~(1 << k);
+  const hint = api.hintSteps(game.playing ? filledLine(game) : line);
+  let words = `Hint: ${hint.sentence}`;
+  const placed = hint.kind === "value" ? hint.steps.at(-1) : null;
+  const narrowing = hint.steps.filter((s) => s.cell && s.values.length > 1);
+  let searched = false;
+  if (game.playing && hint.kind !== "none") {
+    const noted = change((g) => {
+      for (const s of narrowing) {
+        g.notes[fieldOf(s.cell) - targetCount] = s.values.reduce((m, v) => m | (1 << v), 0);
+      }
+      if (placed) place(g, placed.cell, placed.values[0]);
     });
+    if (hint.kind === "narrows" && noted) {
+      words += ". The marked cells' notes hold what it narrows them to; Hint again goes on.";
+    } else if (hint.kind === "narrows" && hint.search) {
+      searched = change((g) => place(g, hint.search, hint.search.value));
+      words += `. The rules go no further; by search the one completion has ${hint.search.value}` +
+        ` in row ${hint.search.row}, column ${hint.search.column}.`;
+    }
   }
-  if (!game.finished) say(`Hint: ${text}`);
-  markHint(text);
+  if (hint.kind === "none" && game.playing) {
+    words += ". Show wrong values marks where yours differ from the completion.";
+    wrongButton.hidden = false;
+  }
+  if (!game.finished) say(words);
+  // A value is marked with its line; a narrowing only by its cells, framed
+  // apart, as it gives no digit to type. Editing, the first step is marked.
+  if (searched) {
+    fields[fieldOf(hint.search)].slot.classList.add("hinted");
+  } else if (hint.kind === "narrows") {
+    for (const s of narrowing) fields[fieldOf(s.cell)].slot.classList.add("narrowed");
+  } else {
+    const shown = game.playing && placed ? placed : hint.steps[0];
+    if (shown) markStep(shown, "hinted");
+  }
+}));
+// Marks the player's values that differ from the completion of the
+// puzzle's own givens, as the module solves it.
+wrongButton.addEventListener("click", () => withPuzzle((line) => {
+  const answer = api.solve(line);
+  if (answer === "none") { say("The puzzle itself has no completion."); return; }
+  const values = answer.split(" ").slice(targetCount);
+  const wrong = game.values.map((v, k) => (v !== "" && v !== values[k] ? k : -1)).filter((k) => k >= 0);
+  for (const k of wrong) fields[targetCount + k].slot.classList.add("wrong");
+  say(wrong.length === 0 ? "None of your values is wrong."
+    : `Struck through: ${wrong.map((k) => fields[targetCount + k].name).join("; ")}.`);
+  wrongButton.hidden = true;
+}));
+
+// ---------------------------------------------------------- Explanation
+
+button("explain").addEventListener("click", () => withPuzzle((line) => {
+  clearHint();
+  openWalkthrough(api.steps(line), puzzleTexts(game).slice(targetCount), render);
+  say("");
 }));
 
 // ------------------------------------------------------------ Print
