@@ -74,6 +74,15 @@ async function midPlay(page) {
   await page.click("#notes");
   await page.click("#hint");
 }
+async function walkTwoSteps(page) {
+  await page.click("#explain");
+  await page.click("#walk-next");
+}
+// A linked puzzle opens ready to play; Play leaves play for editing, where
+// the setter's check marks the givens the puzzle could do without.
+async function edit(page) {
+  await page.click("#play");
+}
 async function listCompletions(page) {
   await page.click("#all");
 }
@@ -81,20 +90,26 @@ async function listCompletions(page) {
 // The states axe-core checks, each reached from a fresh tab on `hash` by
 // `act`. `shows` are selectors the state must match, so that a state the
 // page did not reach fails instead of passing unchecked; `shot` names its
-// screenshot. A new state is one more row: the walk-through open, say, as
-// a link to the worked example, `act` pressing its button, and
-// ".slot.walk-cell" among what it `shows`.
+// screenshot. A new state is one more row.
 const states = [
   { name: "the empty page", hash: "", act: async () => {}, shows: ["#board input[placeholder]"], shot: "empty" },
   { name: "mid-play, notes shown and a hint marked", hash: linkTo(line), act: midPlay,
     shows: [".slot.hinted", ".notes span:not(:empty)", "input[data-kind='played']"], shot: "mid-play-notes" },
   { name: "the completions listed", hash: linkTo(worked), act: listCompletions,
-    shows: ["#completions:not([hidden]) pre"], shot: "completions" },
+    shows: ["#completions:not([hidden]) table"], shot: "completions" },
   { name: "the empty page, dark", scheme: "dark", hash: "", act: async () => {}, shows: ["#board"] },
   { name: "mid-play, dark", scheme: "dark", hash: linkTo(line), act: midPlay,
     shows: [".slot.hinted", ".notes span:not(:empty)"], shot: "dark" },
   { name: "the completions listed, dark", scheme: "dark", hash: linkTo(worked), act: listCompletions,
-    shows: ["#completions:not([hidden]) pre"], shot: "completions-dark" },
+    shows: ["#completions:not([hidden]) table"], shot: "completions-dark" },
+  { name: "the walk-through open, two steps in", hash: linkTo(worked), act: walkTwoSteps,
+    shows: ["#walkthrough:not([hidden])", ".slot.walk-cell", ".slot.walk-line"], shot: "walk-through" },
+  { name: "the walk-through open, dark", scheme: "dark", hash: linkTo(worked), act: walkTwoSteps,
+    shows: ["#walkthrough:not([hidden])", ".slot.walk-cell"] },
+  { name: "a full grid's spare givens marked while editing", hash: linkTo(answer.join(" ")), act: edit,
+    shows: [".slot.spare", "#puzzle-check:not(:empty)"], shot: "spare" },
+  { name: "spare givens marked, dark", scheme: "dark", hash: linkTo(answer.join(" ")), act: edit,
+    shows: [".slot.spare"] },
   { name: "mid-play on a phone", viewport: phone, hash: linkTo(line), act: midPlay,
     shows: [".slot.hinted", ".notes span:not(:empty)"], shot: "phone" },
   { name: "mid-play on a phone, dark", scheme: "dark", viewport: phone, hash: linkTo(line), act: midPlay,

@@ -67,6 +67,9 @@ async function values(page) {
   return page.$$eval("#board input", (inputs, names) =>
     names.map((n) => inputs.find((i) => i.getAttribute("aria-label") === n).value), fieldNames);
 }
+// A completion's sixteen numbers in reading order, from the program's four
+// rows "a | b | c | d | ".
+const numbersOf = (rows) => rows.match(/\d+/g).join(" ");
 const statusText = (page) => page.$eval("#status", (e) => e.textContent);
 async function axe(page) {
   await page.evaluate(axeSource);
@@ -208,9 +211,10 @@ describe("typing and solving", () => {
     const empty = "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
     const page = await open("#" + empty.split(" ").map((n, i) => (i >= 10 ? "" : n)).join(","));
     await page.click("#all");
-    const expected = nativeOutput(["--all", "--max", "12"], empty).replace(/\n$/, "").split("\n\n");
+    const expected = nativeOutput(["--all", "--max", "12"], empty).replace(/\n$/, "").split("\n\n").map(numbersOf);
     const total = nativeOutput(["--count"], empty).trim();
-    const shown = () => page.$$eval("#completions-grids pre", (pres) => pres.map((p) => p.textContent));
+    const shown = () => page.$$eval("#completions-grids table",
+      (grids) => grids.map((t) => [...t.querySelectorAll("td")].map((c) => c.textContent).join(" ")));
     assert.deepEqual(await shown(), expected.slice(0, 6));
     // Large numbers are grouped by threes.
     const withCommas = BigInt(total).toLocaleString("en-US");
@@ -244,9 +248,10 @@ describe("typing and solving", () => {
     const empty = "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
     const page = await open("#" + empty.split(" ").map((n, i) => (i >= 10 ? "" : n)).join(","));
     await page.click("#all");
-    const all = nativeOutput(["--all"], empty).replace(/\n$/, "").split("\n\n");
+    const all = nativeOutput(["--all"], empty).replace(/\n$/, "").split("\n\n").map(numbersOf);
     const pages = Math.ceil(all.length / 6);
-    const shown = () => page.$$eval("#completions-grids pre", (pres) => pres.map((p) => p.textContent));
+    const shown = () => page.$$eval("#completions-grids table",
+      (grids) => grids.map((t) => [...t.querySelectorAll("td")].map((c) => c.textContent).join(" ")));
     const range = () => page.$eval("#completions-range", (e) => e.textContent);
     const error = () => page.$eval("#page-error", (e) => e.textContent);
     const typePage = async (text) => {

@@ -458,17 +458,24 @@ function showPageError(text) {
   pageError.textContent = text;
   pageField.setAttribute("aria-invalid", String(text !== ""));
 }
+// A completion as `all` writes it (four rows "a | b | c | d | ") drawn as a
+// small 4 x 4 grid.
+function smallGrid(text, label) {
+  const table = document.createElement("table");
+  table.className = "small-grid";
+  table.setAttribute("aria-label", label);
+  for (const row of text.split("\n")) {
+    const tr = table.insertRow();
+    for (const value of row.match(/\d+/g)) tr.insertCell().textContent = value;
+  }
+  return table;
+}
 function showCompletions() {
   const { line, total, first } = listing;
   const last = Math.min(first + pageSize, Number(total));
   const grids = Number(total) === 0 ? [] : api.all(line, last).split("\n\n").slice(first);
   const holder = document.getElementById("completions-grids");
-  holder.replaceChildren(...grids.map((g, k) => {
-    const pre = document.createElement("pre");
-    pre.textContent = g;
-    pre.setAttribute("aria-label", `completion ${first + k + 1}`);
-    return pre;
-  }));
+  holder.replaceChildren(...grids.map((g, k) => smallGrid(g, `completion ${first + k + 1}`)));
   document.getElementById("completions-range").textContent = Number(total) === 0
     ? "This puzzle has no completion."
     : `Completions ${grouped(String(first + 1))} to ${grouped(String(last))} of ${grouped(total)}.`;
