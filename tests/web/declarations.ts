@@ -2,15 +2,18 @@
 // compiler (the web.declarations test): each use the README shows must
 // compile, and each misuse marked @ts-expect-error must be refused, or tsc
 // fails the test.
-import { all, count, explain, generate, grade, hint, solve, spare, suggest, SumgridError } from "sumgrid";
-import type { Difficulty, Whole } from "sumgrid";
+import { all, batch, count, explain, generate, grade, hint, solve, spare, suggest, SumgridError } from "sumgrid";
+import type { BatchMode, Difficulty, Whole } from "sumgrid";
 
 const line = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
 export const answers: string[] = [
   solve(line), count(line), all(line), all(line, 10), all(line, 10n), all(line, "10"),
   grade(line), explain(line), hint(line), spare(line), suggest(line),
   generate(3), generate(3, 7n), generate("3", "7", "hard"),
+  batch(`${line}\n# a note\n${line}\n`, "solve"), batch(line, "count"), batch("", "grade"),
 ];
+const modes: BatchMode[] = ["solve", "count", "grade"];
+for (const mode of modes) answers.push(batch(line, mode));
 const level: Difficulty = "expert";
 const largest: Whole = 18446744073709551615n;
 answers.push(generate(1, largest, level));
@@ -37,6 +40,12 @@ generate(1, null);
 all(line, {});
 // @ts-expect-error: a line is required
 solve();
+// @ts-expect-error: not a batch mode
+batch(line, "explain");
+// @ts-expect-error: a batch has a mode
+batch(line);
+// @ts-expect-error: a batch is text, not a list of lines
+batch([line, line], "solve");
 // @ts-expect-error: a count is text, as the program prints it
 export const counted: number = count(line);
 // @ts-expect-error: a failure's status is one of the program's exit statuses
