@@ -513,9 +513,9 @@ class Search {
       candidates &= candidates - 1;
       place(p, v);
       const bool on_path = resuming && static_cast<std::int32_t>(v) == (*path_)[p];
-      const bool completable =
-          narrows_ ? detail::can_complete(grid_, targets_, bounds, probes()) : this->completable();
-      if (completable && (on_path ? walk<true>(p + 1) : walk<false>(p + 1))) return true;
+      const bool open_ahead =
+          narrows_ ? detail::can_complete(grid_, targets_, bounds, probes()) : completable();
+      if (open_ahead && (on_path ? walk<true>(p + 1) : walk<false>(p + 1))) return true;
       lift(p, v);
     }
     return false;
