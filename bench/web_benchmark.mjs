@@ -7,7 +7,9 @@
 // Solving and counting run over the well-posed set of batch_benchmark: the
 // 2000 puzzles the generator makes from seed 20261213. The module answers
 // one line a call (solve(line), count(line)), as the page does, each answer
-// a string. The program answers a batch file of the set repeated 50 times,
+// a string, and the whole file in one call (batch(text, "solve"),
+// batch(text, "count")), one string for all. The program answers a batch
+// file of the set repeated 50 times,
 // less the time of the same run over an empty file (starting the process is
 // no puzzle's time), with its output written to a file, as
 // `sumgrid --batch book > answers` does; the same run with its output
@@ -18,7 +20,9 @@
 // seconds, and its two processors are not always alike. So everything runs
 // on one processor (taskset), and the runs are timed in turns, one of each
 // right after the other, eleven times; the table gives the medians of the
-// times and of each turn's ratio of the module to the program writing a file.
+// times and of each turn's ratios of the module to the program writing a
+// file.
+import { readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -41,7 +45,16 @@ function webRound(run) {
   }
   return Number(process.hrtime.bigint() - start) / 1e9 / native.puzzles;
 }
+// Seconds per puzzle of the module's batch(), the program's whole batch file
+// in one call.
+const book = readFileSync(native.book, "utf8");
+function batchRound(mode) {
+  const start = process.hrtime.bigint();
+  sumgrid.batch(book, mode);
+  return Number(process.hrtime.bigint() - start) / 1e9 / native.puzzles;
+}
 const micro = (seconds) => `${(seconds * 1e6).toFixed(2)} µs`;
+const ratio = (values) => `${median(values).toFixed(2)} (${Math.min(...values).toFixed(2)}–${Math.max(...values).toFixed(2)})`;
 
 const rows = [];
 for (const [name, run, options] of [["solve", sumgrid.solve, []], ["count", sumgrid.count, ["--count"]]]) {
@@ -49,23 +62,31 @@ for (const [name, run, options] of [["solve", sumgrid.solve, []], ["count", sumg
   set.forEach((line, k) => {
     if (run(line) !== expected[k]) throw new Error(`${name} disagrees with the program on line ${k + 1}`);
   });
+  if (sumgrid.batch(book, name) !== Array(copies).fill(expected.join("\n")).join("\n")) {
+    throw new Error(`batch(text, "${name}") disagrees with the program`);
+  }
   webRound(run);  // V8 compiles the WebAssembly's hot functions again once they are hot
+  batchRound(name);
   const toFile = [];
   const discarded = [];
   const web = [];
+  const batched = [];
   for (let turn = 0; turn < 11; ++turn) {
     toFile.push(native.perPuzzle(options, true));
     web.push(webRound(run));
+    batched.push(batchRound(name));
     discarded.push(native.perPuzzle(options, false));
   }
-  const ratios = web.map((time, k) => time / toFile[k]);
+  const lineRatios = web.map((time, k) => time / toFile[k]);
+  const batchRatios = batched.map((time, k) => time / toFile[k]);
   rows.push(`| ${name} | ${micro(median(toFile))} | ${micro(median(discarded))} | ${micro(median(web))} | ` +
-            `${median(ratios).toFixed(2)} | ${Math.min(...ratios).toFixed(2)}–${Math.max(...ratios).toFixed(2)} |`);
+            `${micro(median(batched))} | ${ratio(lineRatios)} | ${ratio(batchRatios)} |`);
 }
 native.remove();
 
 console.log(`Node ${process.version}, well-posed set (2000 puzzles, seed 20261213), one processor\n`);
 console.log("| per puzzle | native `sumgrid --batch`, to a file | native, output discarded | " +
-            "sumgrid.mjs, one line a call | ratio (module / to a file) | ratio, fastest–slowest turn |");
-console.log("|---|---:|---:|---:|---:|---:|");
+            "sumgrid.mjs, one line a call | sumgrid.mjs, batch() of the file | " +
+            "ratio, one line a call / to a file (turns) | ratio, batch() / to a file (turns) |");
+console.log("|---|---:|---:|---:|---:|---:|---:|");
 for (const row of rows) console.log(row);

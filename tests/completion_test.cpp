@@ -16,16 +16,25 @@ namespace {
 using testing::PuzzleSource;
 using testing::Rows;
 
-bool brute_force(Grid grid, const Targets& targets) {
+// Every open cell from 1 to 9.
+constexpr detail::Bounds kDigits = {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                    {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}};
+
+// Whether some filling of the open cells, each within its bounds, meets all
+// ten targets: every filling tried.
+bool brute_force(Grid grid, const Targets& targets, const detail::Bounds& bounds = kDigits) {
   std::vector<int> open;
   for (int i = 0; i < 16; ++i) {
     if (grid.fixed[i] == 0) open.push_back(i);
   }
-  for (int i : open) grid.values[i] = 1;
+  for (int i : open) grid.values[i] = bounds.lo[i];
   while (true) {
     if (grid_is_solved(grid, targets) != 0) return true;
     std::size_t k = 0;
-    while (k < open.size() && grid.values[open[k]] == 9) grid.values[open[k++]] = 1;
+    while (k < open.size() && grid.values[open[k]] == bounds.hi[open[k]]) {
+      grid.values[open[k]] = bounds.lo[open[k]];
+      ++k;
+    }
     if (k == open.size()) return false;
     ++grid.values[open[k]];
   }
@@ -57,6 +66,37 @@ TEST(CanComplete, MatchesBruteForce) {
       const Grid grid = partly_filled(full, open, source);
       const bool expected = brute_force(grid, targets);
       ASSERT_EQ(detail::can_complete(grid, targets), expected)
+          << "open cells " << open << ", targets of\n"
+          << testing::puzzle_text({targets, testing::values_of(grid)});
+      yes += expected ? 1 : 0;
+      ++cases;
+    }
+  }
+  EXPECT_GT(yes, cases / 10);
+  EXPECT_LT(yes, cases - cases / 10);
+}
+
+// Within bounds narrower than 1..9 it answers for the fillings within them:
+// the grids are those above, with every open cell given random bounds, often
+// ones that leave out the grid's own values.
+TEST(CanComplete, WithinBoundsMatchesBruteForce) {
+  PuzzleSource source(11);
+  int yes = 0;
+  int cases = 0;
+  for (int open = 1; open <= 5; ++open) {
+    for (int n = 0; n < (open <= 3 ? 1500 : 150); ++n) {
+      const Rows full = source.filled();
+      Targets targets = testing::targets_of(full);
+      if (source.between(0, 3) == 0) source.nudge(targets, 1);
+      const Grid grid = partly_filled(full, open, source);
+      detail::Bounds bounds = kDigits;
+      for (int i = 0; i < 16; ++i) {
+        if (grid.fixed[i] != 0 || source.between(0, 2) == 0) continue;
+        bounds.lo[i] = source.between(1, 9);
+        bounds.hi[i] = source.between(bounds.lo[i], 9);
+      }
+      const bool expected = brute_force(grid, targets, bounds);
+      ASSERT_EQ(detail::can_complete(grid, targets, bounds), expected)
           << "open cells " << open << ", targets of\n"
           << testing::puzzle_text({targets, testing::values_of(grid)});
       yes += expected ? 1 : 0;

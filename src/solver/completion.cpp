@@ -40,7 +40,8 @@ struct Range {
 // which a sum of one value only leaves for k of that value's parity.
 // Post: exact: the k reached are all the integers of the span (only those of
 // `parity` when it is not -1); the span is empty when no k is.
-Range differences(Span x, Span y, Span sum) {
+// (Inlined: the exact test calls it twice for each pair it tries.)
+[[gnu::always_inline]] inline Range differences(Span x, Span y, Span sum) {
   if (x.empty() || y.empty() || sum.empty()) return {{1, 0}, -1};
   const Wide lo = std::max({x.lo - y.hi, 2 * x.lo - sum.hi, sum.lo - 2 * y.hi});
   const Wide hi = std::min({x.hi - y.lo, sum.hi - 2 * y.lo, 2 * x.hi - sum.lo});
@@ -74,11 +75,11 @@ bool totals_agree(const Targets& targets) {
   return columns == rows && parity(middle + outside - diagonals) == 0;
 }
 
-bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probes) {
-  std::array<Span, 16> domain{};  // what each cell may hold
-  for (int i = 0; i < 16; ++i) {
-    domain[i] = grid.fixed[i] != 0 ? Span{grid.values[i], grid.values[i]} : Span{1, 9};
-  }
+namespace {
+
+// The test itself, on each cell's domain: what it may hold.
+bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targets,
+                         std::uint64_t* probes) {
   const auto cell = [&](int row, int column) { return domain[cell_index(row, column)]; };
   const auto target = [&](int line) -> Wide { return targets[line]; };
   const Wide r0 = target(row_target(0));
@@ -152,6 +153,26 @@ bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probe
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probes) {
+  std::array<Span, 16> domain{};
+  for (int i = 0; i < 16; ++i) {
+    domain[i] = grid.fixed[i] != 0 ? Span{grid.values[i], grid.values[i]} : Span{1, 9};
+  }
+  return can_complete_within(domain, targets, probes);
+}
+
+bool can_complete(const Grid& grid, const Targets& targets, const Bounds& bounds,
+                  std::uint64_t* probes) {
+  std::array<Span, 16> domain{};
+  for (int i = 0; i < 16; ++i) {
+    domain[i] = grid.fixed[i] != 0 ? Span{grid.values[i], grid.values[i]}
+                                   : Span{bounds.lo[i], bounds.hi[i]};
+  }
+  return can_complete_within(domain, targets, probes);
 }
 
 }  // namespace sumgrid::detail

@@ -2,6 +2,7 @@
 // completed. Internal to the solver library.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "sumgrid/solver.hpp"
@@ -25,5 +26,18 @@ bool totals_agree(const Targets& targets);
 // (n_0, n_1), rows 1-2 and rows 0/3 each confine the sum of cells (1,1) and (2,2) to a range,
 // and a completion exists exactly when the two meet. Derived in docs/completion-test.md.
 bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probes = nullptr);
+
+// Bounds on the values of the open cells, by cell index: lo[i]..hi[i], each
+// within 1..9.
+struct Bounds {
+  std::array<std::int32_t, 16> lo;
+  std::array<std::int32_t, 16> hi;
+};
+
+// As above, with each open cell held within `bounds` instead of 1..9: whether
+// some completion has every open cell within its bounds. Exact as above, and
+// quicker the narrower the bounds: the pairs tried are those the bounds leave.
+bool can_complete(const Grid& grid, const Targets& targets, const Bounds& bounds,
+                  std::uint64_t* probes = nullptr);
 
 }  // namespace sumgrid::detail

@@ -136,7 +136,11 @@ namespace {
 //    again and, before it goes past a value in rows 0 and 1, makes sure with
 //    detail::can_complete() (exact, a few hundred steps at most) that a
 //    completion is still possible. So it never backs out of rows 0 and 1,
-//    which bounds any puzzle to microseconds.
+//    which bounds any puzzle to microseconds. At each of those cells it first
+//    narrows every open cell's bounds over the fourteen groups: values
+//    outside them are passed over untested, and the exact test keeps within
+//    them, which leaves it fewer sums to try (docs/completion-test.md, "The
+//    search's cuts").
 
 // cell_at() as a table.
 constexpr auto kCellAt = [] {
@@ -344,6 +348,12 @@ constexpr State kSpareState = (4 * kOpen) + 20;
 // Values as sets: bit v for value v, 1..9.
 using Values = std::uint32_t;
 
+// The values lo..hi as a set, within 1..9 (empty when lo > hi).
+constexpr Values values_between(std::int32_t lo, std::int32_t hi) {
+  if (lo > hi || hi < 1 || lo > 9) return 0;
+  return ((Values{2} << std::min(hi, 9)) - 1) & (~Values{0} << std::max(lo, 1));
+}
+
 // The values a cell may take in a group of each state: those that leave its
 // other open cells a residual they can make, (open - 1)..9 (open - 1).
 constexpr auto kAllowed = [] {
@@ -372,6 +382,10 @@ constexpr auto kMirrored = [] {
   return mirrored;
 }();
 
+// The rounds over the fourteen groups by which a search that narrows
+// narrows the open cells' bounds before it tries a cell's values.
+constexpr int kNarrowingRounds = 2;
+
 // ----------------------------------------------------------------- the Search
 
 // The walk over the open cells in position order, with each cell's values
@@ -390,8 +404,7 @@ class Search {
     const Wide outer_columns = Wide{targets[column_target(0)]} + targets[column_target(3)];
     const Wide inner_columns = Wide{targets[column_target(1)]} + targets[column_target(2)];
     const Wide centre = (middle_rows - outer_columns + diagonals) / 2;
-    const std::array<Wide, 4> derived = {centre, diagonals - centre, middle_rows - centre,
-                                         inner_columns - centre};
+    derived_ = {centre, diagonals - centre, middle_rows - centre, inner_columns - centre};
     // Given cells count with their value, open cells with 0.
     std::array<Wide, 16> given;  // set in full below
     for (int p = 0; p < kEndPosition; ++p) {
@@ -399,7 +412,7 @@ class Search {
       given[i] = static_cast<Wide>(grid.values[i]) * grid.fixed[i];
       fixed_ |= static_cast<std::uint32_t>(grid.fixed[i]) << p;
     }
-    count_groups(derived, given, std::make_index_sequence<kGroupCount>());
+    count_groups(derived_, given, std::make_index_sequence<kGroupCount>());
     std::fill(state_.begin() + kGroupCount, state_.end(), kSpareState);
   }
 
@@ -408,9 +421,7 @@ class Search {
   bool completable_at_once() const { return completable_at_once_; }
 
   // The exact test, on the grid as it stands.
-  bool completable() const {
-    return detail::can_complete(grid_, targets_, stats_ != nullptr ? &stats_->probes : nullptr);
-  }
+  bool completable() const { return detail::can_complete(grid_, targets_, probes()); }
 
   // Makes run() give up once it has entered `cells` open cells, and ask
   // nothing of the exact test.
@@ -419,8 +430,16 @@ class Search {
     limited_ = true;
   }
   // Makes run() check each value it places in rows 0 and 1 with the exact
-  // test, with no limit.
-  void test_rows_0_and_1() { limited_ = false; }
+  // test, with no limit. With `narrowing`, it first narrows the open cells'
+  // bounds at each such cell (see narrow()): values outside them are passed
+  // over, and the exact test keeps within them, which leaves it fewer sums to
+  // try. That pays when most values are dead ends, as on a puzzle that has
+  // outlasted the untested steps; an enumeration mostly hears yes, which
+  // narrowing cannot make quicker.
+  void test_rows_0_and_1(bool narrowing) {
+    limited_ = false;
+    narrows_ = narrowing;
+  }
   // Whether the last run() gave up.
   bool gave_up() const { return gave_up_; }
 
@@ -460,24 +479,82 @@ class Search {
       }
       --budget_;
     }
-    const bool test = !limited_ && p < 8;
     const auto& groups = kGroupsAt[p];
     Values candidates = allowed(p) & partner_allows(p, groups[0]) & partner_allows(p, groups[1]) &
                         partner_allows(p, groups[2]) & partner_allows(p, groups[3]);
     const bool resuming = Resuming && p < resume_at_;
     if (resuming) candidates &= ~Values{0} << (*path_)[p];
+    if (!limited_ && p < 8) return walk_tested(p, candidates, resuming);
     while (candidates != 0) {
       const auto v = static_cast<State>(std::countr_zero(candidates));
       candidates &= candidates - 1;
       place(p, v);
       const bool on_path = resuming && static_cast<std::int32_t>(v) == (*path_)[p];
-      if (!test || completable()) {
-        if (on_path ? walk<true>(p + 1) : walk<false>(p + 1)) return true;
-      }
+      if (on_path ? walk<true>(p + 1) : walk<false>(p + 1)) return true;
       lift(p, v);
       if (gave_up_) return false;
     }
     return false;
+  }
+
+  // walk()'s loop over the `candidates` at position `p` in rows 0 and 1 of an
+  // unlimited run(), each value checked with the exact test before the walk
+  // goes on from it (and narrowed before, when narrows_ says so); `resuming`
+  // as in walk().
+  bool walk_tested(int p, Values candidates, bool resuming) {
+    detail::Bounds bounds;  // set by narrow() when it is read
+    if (narrows_) {
+      if (!narrow(bounds)) return false;
+      const int i = kCellAt[p];
+      candidates &= values_between(bounds.lo[i], bounds.hi[i]);
+    }
+    while (candidates != 0) {
+      const auto v = static_cast<State>(std::countr_zero(candidates));
+      candidates &= candidates - 1;
+      place(p, v);
+      const bool on_path = resuming && static_cast<std::int32_t>(v) == (*path_)[p];
+      const bool open_ahead =
+          narrows_ ? detail::can_complete(grid_, targets_, bounds, probes()) : completable();
+      if (open_ahead && (on_path ? walk<true>(p + 1) : walk<false>(p + 1))) return true;
+      lift(p, v);
+    }
+    return false;
+  }
+
+  std::uint64_t* probes() const { return stats_ != nullptr ? &stats_->probes : nullptr; }
+
+  // Bounds on the open cells that hold in every completion of the grid as it
+  // stands, into `bounds` (by cell index; a fixed cell's are its value): from
+  // 1..9, each group in turn narrows its cells to what its other cells'
+  // bounds leave, in kNarrowingRounds rounds over the fourteen. Every
+  // completion meets every group's sum with every cell within its bounds, so
+  // the narrowed bounds hold in every completion too, however many rounds
+  // are run. Returns false when they show that there is none.
+  bool narrow(detail::Bounds& bounds) const {
+    auto& lo = bounds.lo;
+    auto& hi = bounds.hi;
+    for (int i = 0; i < 16; ++i) {
+      lo[i] = grid_.fixed[i] != 0 ? grid_.values[i] : 1;
+      hi[i] = grid_.fixed[i] != 0 ? grid_.values[i] : 9;
+    }
+    // A group whose sum lies within its cells' bounds' sums narrows each
+    // cell's bounds to a non-empty span within the one it had (one that
+    // holds a fixed cell's value), as one cell's span is at most the sum of
+    // the four.
+    for (int round = 0; round < kNarrowingRounds; ++round) {
+      for (int g = 0; g < kGroupCount; ++g) {
+        const auto& c = kCellsOf[g];
+        const Wide lo_sum = Wide{lo[c[0]]} + lo[c[1]] + lo[c[2]] + lo[c[3]];
+        const Wide hi_sum = Wide{hi[c[0]]} + hi[c[1]] + hi[c[2]] + hi[c[3]];
+        const Wide sum = g < 10 ? Wide{targets_[g]} : derived_[g - 10];
+        if (sum < lo_sum || sum > hi_sum) return false;
+        for (const int i : c) {
+          lo[i] = static_cast<std::int32_t>(std::max(Wide{lo[i]}, sum - (hi_sum - hi[i])));
+          hi[i] = static_cast<std::int32_t>(std::min(Wide{hi[i]}, sum - (lo_sum - lo[i])));
+        }
+      }
+    }
+    return true;
   }
 
   // Sets up group G from its sum and its cells. `derived` holds the sums of
@@ -552,9 +629,11 @@ class Search {
   const Targets& targets_;
   SearchStats* stats_;
   std::array<State, kSlotCount> state_;  // set in full by the constructor
+  std::array<Wide, 4> derived_;          // the sums of the groups past the ten lines
   std::uint32_t fixed_ = 0;              // bit p for a fixed cell at position p
   bool completable_at_once_ = true;
   bool limited_ = false;
+  bool narrows_ = false;  // whether completable() narrows first
   std::uint64_t budget_ = 0;
   bool gave_up_ = false;
   int resume_at_ = 0;
@@ -573,12 +652,14 @@ constexpr int kFewOpenCells = 7;
 // The steps the opening may take on such a puzzle before it hands on.
 constexpr std::uint64_t kOpeningSteps = 16;
 // The open cells the Search may enter before it starts over with the exact
-// test. The restart costs some 25 microseconds; a puzzle the Search finishes
-// within this budget costs the plain search more steps still, and with 500
-// the plain search was faster on some (bench/solver_hard_puzzles.txt /1 and
-// /3), while 1500 keeps every benchmark puzzle faster than the plain search
-// and none above 40 microseconds.
-constexpr std::uint64_t kUntestedSteps = 1500;
+// test. The restart, narrowed, costs some 60,000 instructions (about 4
+// microseconds) on the hardest puzzles found, where the untested steps cost
+// about 190 each: a smaller budget sends more ordinary puzzles to the
+// restart (48 made the well-posed set some 20% slower), a larger one leaves
+// the hardest puzzles longer (1500 took them to 50 microseconds). With 150,
+// 22 of the well-posed set's 2000 puzzles restart, and each costs less
+// restarted than it did walked on.
+constexpr std::uint64_t kUntestedSteps = 150;
 
 int search_from(int position, Grid& grid, const Targets& targets, SearchStats* stats) {
   int open = 0;
@@ -595,7 +676,7 @@ int search_from(int position, Grid& grid, const Targets& targets, SearchStats* s
       search.limit_to(kUntestedSteps);
       if (search.run(position)) return 1;
       if (search.gave_up()) {
-        search.test_rows_0_and_1();
+        search.test_rows_0_and_1(true);
         if (search.completable() && search.run(position)) return 1;
       }
     }
@@ -621,7 +702,7 @@ std::uint64_t for_each_completion(Grid& grid, const Targets& targets, Completion
   const auto fixed_on_entry = grid.fixed;
   Search search(grid, targets, nullptr);
   search.enumerate_into(visitor);
-  search.test_rows_0_and_1();
+  search.test_rows_0_and_1(false);
   if (search.completable_at_once() && search.completable()) search.run(0);
   grid.fixed = fixed_on_entry;  // a visitor that stopped the search left it filled
   return search.visited();

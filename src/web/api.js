@@ -143,6 +143,11 @@ function sumgridApi(wasm) {
   }
   return {
     solve: (line) => batch(line, 0),
+    // A whole file, line breaks and all; `kind` as sumgrid_batch takes it.
+    batch: (text, kind) => {
+      const size = copyInOne(text);  // first: it may move `scratch`
+      return answer(wasm._sumgrid_batch(scratch, size, kind));
+    },
     count: (line) => batch(line, 1),
     all: (line, max) => run(wasm._sumgrid_list, [line, max ?? null]),
     grade: (line) => run(wasm._sumgrid_grade, [line]),

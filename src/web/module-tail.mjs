@@ -90,6 +90,25 @@ export function count(line) {
     throw failed(error, wasm);
   }
 }
+// A whole batch file in one call: the crossing into the WebAssembly and the
+// making of a string are paid once for the file, not once a line.
+const batchModes = new Map([["solve", 0], ["count", 1], ["grade", 2]]);
+export function batch(text, mode) {
+  if (typeof text !== "string") {
+    throw new TypeError(`sumgrid: batch(): text must be a string, not ${shown(text)}`);
+  }
+  const kind = batchModes.get(mode);
+  if (kind === undefined) {
+    const named = typeof mode === "string" ? JSON.stringify(mode) : shown(mode);
+    throw new TypeError(`sumgrid: batch(): mode must be "solve", "count" or "grade", not ${named}`);
+  }
+  const { wasm, api } = instance();
+  try {
+    return answered(api.batch(text, kind), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
+}
 export function all(line, max) {
   checkLine("all", line);
   if (max !== undefined) checkWhole("all", "max", max);

@@ -22,7 +22,11 @@ export class SumgridError extends Error {
    * argument, 3 when no puzzle of the difficulty asked for was found.
    */
   readonly status: 1 | 2 | 3;
-  /** What the program printed to standard output before failing ("error" for a batch line). */
+  /**
+   * What the program printed to standard output before failing: "error" for
+   * solve() and count(); for batch(), every line's answer, "error" on each
+   * bad line.
+   */
   readonly output: string;
 }
 
@@ -47,6 +51,21 @@ export function solve(line: string): string;
  * decimal. Throws as solve() does.
  */
 export function count(line: string): string;
+
+/** What batch() answers for each line: as solve(), count() or grade() does. */
+export type BatchMode = "solve" | "count" | "grade";
+
+/**
+ * `sumgrid --batch` (mode "solve"), `sumgrid --batch --count` or
+ * `sumgrid --batch --grade` for a whole file: one answer a line of `text`
+ * (line breaks "\n" or "\r\n"), "" for a blank or comment line, as the
+ * program prints them, in one call. When any line is not a puzzle, throws a
+ * SumgridError with status 1 whose message holds the program's message for
+ * each bad line, one a line ("sumgrid: line N: ..."), and whose `output` is
+ * the whole answer with "error" on each bad line. Throws a TypeError for a
+ * text that is not a string or a mode that is not one of the three.
+ */
+export function batch(text: string, mode: BatchMode): string;
 
 /**
  * `sumgrid --all --max max` (or `--all` alone when max is left out) with the

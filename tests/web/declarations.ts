@@ -3,16 +3,19 @@
 // compile, and each misuse marked @ts-expect-error must be refused, or tsc
 // fails the test.
 import {
-  all, count, explain, generate, grade, hint, hintSteps, solve, spare, steps, suggest, SumgridError,
+  all, batch, count, explain, generate, grade, hint, hintSteps, solve, spare, steps, suggest, SumgridError,
 } from "sumgrid";
-import type { Cell, Difficulty, Explanation, Hint, Rule, Step, Whole } from "sumgrid";
+import type { BatchMode, Cell, Difficulty, Explanation, Hint, Rule, Step, Whole } from "sumgrid";
 
 const line = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
 export const answers: string[] = [
   solve(line), count(line), all(line), all(line, 10), all(line, 10n), all(line, "10"),
   grade(line), explain(line), hint(line), spare(line), suggest(line),
   generate(3), generate(3, 7n), generate("3", "7", "hard"),
+  batch(`${line}\n# a note\n${line}\n`, "solve"), batch(line, "count"), batch("", "grade"),
 ];
+const modes: BatchMode[] = ["solve", "count", "grade"];
+for (const mode of modes) answers.push(batch(line, mode));
 const level: Difficulty = "expert";
 const largest: Whole = 18446744073709551615n;
 answers.push(generate(1, largest, level));
@@ -49,6 +52,12 @@ generate(1, null);
 all(line, {});
 // @ts-expect-error: a line is required
 solve();
+// @ts-expect-error: not a batch mode
+batch(line, "explain");
+// @ts-expect-error: a batch has a mode
+batch(line);
+// @ts-expect-error: a batch is text, not a list of lines
+batch([line, line], "solve");
 // @ts-expect-error: a count is text, as the program prints it
 export const counted: number = count(line);
 // @ts-expect-error: a failure's status is one of the program's exit statuses

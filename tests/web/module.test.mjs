@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { native, nativeOutput, pageDir, puzzleFile, puzzleLines, worked } from "./support.mjs";
+import { native, nativeOutput, pageDir, puzzleFile, puzzleLines, sourceDir, worked } from "./support.mjs";
 
 const sumgrid = await import(pathToFileURL(join(pageDir, "sumgrid.mjs")).href);
 
@@ -100,6 +100,41 @@ describe("solve and count, line for line as --batch", () => {
     assert.equal(sumgrid.count("   "), "");
     assert.throws(() => sumgrid.solve(`${worked}\n${worked}`), TypeError);
   });
+});
+
+describe("batch, a whole file in one call, as --batch", () => {
+  const benchFile = (name) => readFileSync(join(sourceDir, "bench", name), "utf8");
+  // Good lines and bad ones, comments, a blank line, a line that ends in
+  // "\r\n" and a last line without a line break: a message must name the
+  // bad line's place in the whole file, and the good lines after a bad one
+  // must still be answered.
+  const mixed = [worked, "# a note", badLines[0], "", ...corpus().slice(0, 40), badLines[3],
+                 `${worked}\r`, ...badLines.slice(4), ...corpus().slice(300, 320), badLines[1]].join("\n");
+  const files = [
+    { name: "the hard set", text: benchFile("hard_puzzles.txt"), status: 0 },
+    { name: "the solver's hard set", text: benchFile("solver_hard_puzzles.txt"), status: 0 },
+    { name: "the most-completions set", text: benchFile("most_completions_puzzles.txt"), status: 0 },
+    { name: "the well-posed set", text: nativeOutput(["--generate", "2000", "--seed", "20261213"]), status: 0 },
+    { name: "bad lines among good ones", text: mixed, status: 1 },
+    { name: "an empty file", text: "", status: 0 },
+  ];
+  const modes = [["solve", []], ["count", ["--count"]], ["grade", ["--grade"]]];
+  for (const { name, text, status } of files) {
+    for (const [mode, options] of modes) {
+      test(`${name}, ${mode}: what --batch ${options.join(" ")} prints`, () => {
+        const run = native(["--batch", ...options], text);
+        assert.equal(run.status, status, run.stderr);
+        const expected = run.stdout.replace(/\n$/, "");
+        if (status === 0) {
+          assert.equal(sumgrid.batch(text, mode), expected);
+          return;
+        }
+        assert.throws(() => sumgrid.batch(text, mode), (e) =>
+          e instanceof sumgrid.SumgridError && e.status === 1 && e.message === run.stderr.replace(/\n$/, "") &&
+          e.output === expected);
+      });
+    }
+  }
 });
 
 describe("all, as --all --max", () => {
@@ -433,9 +468,16 @@ describe("arguments of the wrong type", () => {
     { call: "generate", args: [2, [7]], argument: "seed" },
     { call: "generate", args: [2, 7, 3], argument: "difficulty" },
     { call: "generate", args: [2, 7, null], argument: "difficulty" },
+    { call: "batch", args: [], argument: "text" },
+    { call: "batch", args: [[worked], "solve"], argument: "text" },
+    { call: "batch", args: [worked], argument: "mode" },
+    { call: "batch", args: [worked, 0], argument: "mode" },
+    { call: "batch", args: [worked, "Solve"], argument: "mode" },
+    { call: "batch", args: [worked, "explain"], argument: "mode" },
   ];
   for (const { call, args, argument } of cases) {
-    const shown = args.map((a) => (typeof a === "string" ? "line" : String(a))).join(", ");
+    const shown = args.map((a) => (a === worked ? "line" : typeof a === "string" ? JSON.stringify(a)
+                                                        : Array.isArray(a) ? "[line]" : String(a))).join(", ");
     test(`${call}(${shown}) names ${argument}`, () => {
       assert.throws(() => sumgrid[call](...args),
                     (e) => e.constructor === TypeError && e.message.startsWith(`sumgrid: ${call}(): ${argument} must be`));

@@ -115,7 +115,8 @@ std::uint64_t for_each_completion(Grid& grid, const Targets& targets, Completion
 // the cell, and otherwise the cell's row and column bound its values. The
 // search does not call them: it applies the same rules in its own way,
 // together with further cuts (the diagonals, four groups of cells that the
-// lines imply, pairs of open cells, its completion test), each of which only
+// lines imply, pairs of open cells, its completion test and the bounds on
+// each cell it narrows over those groups before it), each of which only
 // ever removes values these rules would try in vain.
 //
 // They expect the cell at `position` (0..15) to be open and every earlier
