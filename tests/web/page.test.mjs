@@ -27,9 +27,17 @@ const fieldNames = [
 ];
 for (let r = 1; r <= 4; ++r) for (let c = 1; c <= 4; ++c) fieldNames.push(`row ${r}, column ${c}`);
 
+// The browser the file runs in: Debian's Chromium, or with
+// SUMGRID_PAGE_BROWSER=firefox Debian's Firefox ESR (the web.page_firefox
+// test), so that what a person does on the page is checked in both.
+const firefox = process.env.SUMGRID_PAGE_BROWSER === "firefox";
 let browser;
 before(async () => {
-  browser = await puppeteer.launch({
+  browser = await puppeteer.launch(firefox ? {
+    browser: "firefox",
+    executablePath: process.env.SUMGRID_FIREFOX ?? "/usr/bin/firefox-esr",
+    headless: true,
+  } : {
     executablePath: process.env.SUMGRID_CHROMIUM ?? "/usr/bin/chromium",
     args: ["--no-sandbox"],
     headless: true,
