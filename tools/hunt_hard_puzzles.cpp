@@ -7,8 +7,13 @@
 //   hunt_hard_puzzles plain [samples] [seed] [integral]
 //       ranks `samples` random puzzles by the plain search's calls (slow);
 //       with "integral", only targets that pass integral()
+//   hunt_hard_puzzles spread [samples] [seed] [integral]
+//       the solver's work on `samples` random puzzles, as the hunt draws its
+//       starts: the median, the 99th and 99.9th percentiles and the maximum,
+//       and the puzzle with the maximum; with "integral", only targets that
+//       pass integral()
 //
-// Prints the eight hardest found, one per line as the 26 input numbers,
+// The hunts print the eight hardest found, one per line as the 26 input numbers,
 // followed by both searches' work.
 #include <algorithm>
 #include <cstdint>
@@ -96,6 +101,30 @@ void print(const Puzzle& p) {
             << plain_calls(p) << '\n';
 }
 
+// The solver's work on `samples` random puzzles: its quantiles, and the
+// puzzle that took the most.
+void spread(PuzzleSource& source, long samples, bool integral_only) {
+  std::vector<Candidate> all;
+  for (long n = 0; n < samples; ++n) {
+    Candidate c{random_puzzle(source)};
+    while (integral_only && !integral(c.puzzle.targets)) c.puzzle = random_puzzle(source);
+    c.score = solver_work(c.puzzle);
+    all.push_back(c);
+  }
+  if (all.empty()) return;
+  std::sort(all.begin(), all.end(),
+            [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+  // The least work that at least `fraction` of the puzzles do not exceed.
+  const auto quantile = [&](double fraction) {
+    const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(all.size() - 1));
+    return all[rank].score;
+  };
+  std::cout << "solver work over " << all.size() << " random puzzles: median " << quantile(0.5)
+            << ", 99th percentile " << quantile(0.99) << ", 99.9th percentile " << quantile(0.999)
+            << ", maximum " << all.back().score << "\nthe maximum:\n";
+  print(all.back().puzzle);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,12 +132,16 @@ int main(int argc, char** argv) {
   const long samples = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1000;
   const auto seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1ULL;
   const bool integral_only = argc > 4 && std::string(argv[4]) == "integral";
-  if (mode != "solver" && mode != "plain") {
-    std::cerr << "usage: hunt_hard_puzzles solver|plain [samples] [seed] [integral]\n";
+  if (mode != "solver" && mode != "plain" && mode != "spread") {
+    std::cerr << "usage: hunt_hard_puzzles solver|plain|spread [samples] [seed] [integral]\n";
     return 2;
   }
 
   PuzzleSource source(seed);
+  if (mode == "spread") {
+    spread(source, samples, integral_only);
+    return 0;
+  }
   std::vector<Candidate> best;
   const auto keep = [&](const Candidate& c) {
     best.push_back(c);
