@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/corpus_scale.hpp"
 #include "support/named_cases.hpp"
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzles.hpp"
@@ -104,15 +105,16 @@ class CountAgreesTest : public ::testing::TestWithParam<CorpusKind> {};
 TEST_P(CountAgreesTest, OnASeededCorpus) {
   PuzzleSource source(20261214);
   int with_completions = 0;
-  for (int n = 0; n < GetParam().count; ++n) {
+  const int count = GetParam().count * testing::corpus_scale();
+  for (int n = 0; n < count; ++n) {
     with_completions += expect_same_count(GetParam().make(source)) > 0 ? 1 : 0;
     if (HasFailure()) return;
   }
   if (GetParam().mixed) {
-    EXPECT_GT(with_completions, GetParam().count / 20);
-    EXPECT_LT(with_completions, GetParam().count - GetParam().count / 20);
+    EXPECT_GT(with_completions, count / 20);
+    EXPECT_LT(with_completions, count - count / 20);
   } else {
-    EXPECT_EQ(with_completions, GetParam().count);
+    EXPECT_EQ(with_completions, count);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/corpus_scale.hpp"
 #include "support/named_cases.hpp"
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzle_file.hpp"
@@ -48,13 +49,14 @@ class SearchAgreesTest : public ::testing::TestWithParam<CorpusKind> {};
 TEST_P(SearchAgreesTest, OnASeededCorpus) {
   PuzzleSource source(20261213);
   int solved = 0;
-  for (int n = 0; n < GetParam().count; ++n) {
+  const int count = GetParam().count * testing::corpus_scale();
+  for (int n = 0; n < count; ++n) {
     solved += expect_same_search(GetParam().make(source));
     if (HasFailure()) return;
   }
   if (GetParam().mixed) {
-    EXPECT_GT(solved, GetParam().count / 20);
-    EXPECT_LT(solved, GetParam().count - GetParam().count / 20);
+    EXPECT_GT(solved, count / 20);
+    EXPECT_LT(solved, count - count / 20);
   }
 }
 
