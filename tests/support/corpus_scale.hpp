@@ -11,7 +11,8 @@
 namespace sumgrid::testing {
 
 inline int corpus_scale() {
-  const char* text = std::getenv("SUMGRID_CORPUS_SCALE");  // NOLINT(concurrency-mt-unsafe): read before any thread
+  // Read before any test starts a thread.
+  const char* text = std::getenv("SUMGRID_CORPUS_SCALE");  // NOLINT(concurrency-mt-unsafe)
   if (text == nullptr) return 1;
   int scale = 0;
   for (const char c : std::string_view(text)) {
