@@ -139,8 +139,9 @@ namespace {
 //    which bounds any puzzle to microseconds. At each of those cells it first
 //    narrows every open cell's bounds over the fourteen groups: values
 //    outside them are passed over untested, and the exact test keeps within
-//    them, which leaves it fewer sums to try (docs/completion-test.md, "The
-//    search's cuts").
+//    them, which leaves it fewer sums to try. The values left it halves with
+//    the test, asking about a span of them at once, rather than testing each
+//    (docs/completion-test.md, "The search's cuts").
 
 // cell_at() as a table.
 constexpr auto kCellAt = [] {
@@ -499,26 +500,67 @@ class Search {
 
   // walk()'s loop over the `candidates` at position `p` in rows 0 and 1 of an
   // unlimited run(), each value checked with the exact test before the walk
-  // goes on from it (and narrowed before, when narrows_ says so); `resuming`
-  // as in walk().
+  // goes on from it; `resuming` as in walk(). When narrows_ says so, the
+  // bounds narrowed first pass over the values outside them, the exact test
+  // keeps within them, and the values without a completion behind them are
+  // found by halving (see drop_dead()) instead of one by one.
   bool walk_tested(int p, Values candidates, bool resuming) {
+    const int i = kCellAt[p];
     detail::Bounds bounds;  // set by narrow() when it is read
     if (narrows_) {
       if (!narrow(bounds)) return false;
-      const int i = kCellAt[p];
       candidates &= values_between(bounds.lo[i], bounds.hi[i]);
     }
     while (candidates != 0) {
+      bool known_live = false;
+      if (narrows_) candidates = drop_dead(i, candidates, bounds, known_live);
       const auto v = static_cast<State>(std::countr_zero(candidates));
       candidates &= candidates - 1;
       place(p, v);
       const bool on_path = resuming && static_cast<std::int32_t>(v) == (*path_)[p];
       const bool open_ahead =
-          narrows_ ? detail::can_complete(grid_, targets_, bounds, probes()) : completable();
+          known_live ||
+          (narrows_ ? detail::can_complete(grid_, targets_, bounds, probes()) : completable());
       if (open_ahead && (on_path ? walk<true>(p + 1) : walk<false>(p + 1))) return true;
       lift(p, v);
     }
     return false;
+  }
+
+  // Pre: the cell `i` is open, `candidates` not empty, and `bounds` hold in
+  // every completion of the grid as it stands. Returns `candidates` without
+  // its lowest values that have no completion behind them, found by asking
+  // the exact test about the lower half of the values left, with the cell
+  // held within their span, and keeping to the half that has one. On a
+  // puzzle that restarts, most values in row 0 are dead ends, each at up to
+  // 17 x 17 steps of the test when tried one by one, where halving asks it
+  // about three times over nine values; a test that finds a completion
+  // mostly stops early, so a first value that has one costs little more.
+  // Sets `known_live` when the test has shown that the lowest value returned
+  // has a completion behind it. Whether it has or not, the walk goes on from
+  // that value as before: the values dropped are the only difference, and
+  // none of them has a completion.
+  Values drop_dead(int i, Values candidates, const detail::Bounds& bounds, bool& known_live) const {
+    // The lowest value of `live` is always the lowest of `candidates`.
+    Values live = candidates;
+    while (std::popcount(live) > 1) {
+      Values upper = live;
+      for (int k = (std::popcount(live) + 1) / 2; k > 0; --k) upper &= upper - 1;
+      const Values lower = live & ~upper;
+      detail::Bounds within = bounds;
+      within.lo[i] = std::countr_zero(lower);
+      within.hi[i] = std::bit_width(lower) - 1;
+      if (detail::can_complete(grid_, targets_, within, probes())) {
+        live = lower;
+        known_live = true;
+      } else {
+        // If `live` was known to hold a value with a completion, `upper`
+        // holds it now.
+        candidates &= ~lower;
+        live = upper;
+      }
+    }
+    return candidates;
   }
 
   std::uint64_t* probes() const { return stats_ != nullptr ? &stats_->probes : nullptr; }
