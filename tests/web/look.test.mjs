@@ -7,13 +7,12 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
-import { inflateSync } from "node:zlib";
 import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
-import { nativeOutput, pageDir, worked } from "./support.mjs";
+import { nativeOutput, pageDir, pdfPages, worked } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
 const screenshots = process.env.SUMGRID_SCREENSHOTS ?? join(pageDir, "..", "screenshots");
@@ -129,21 +128,6 @@ const darkBackground = (page) => page.evaluate(() => {
   const rgb = getComputedStyle(document.documentElement).backgroundColor.match(/\d+/g).slice(0, 3).map(Number);
   return rgb.reduce((s, v) => s + v, 0) / 3 < 128;
 });
-// A PDF's page count: its page objects, found in its text and in its
-// compressed streams (Firefox keeps its objects in those).
-function pdfPages(pdf) {
-  const text = pdf.toString("latin1");
-  const parts = [text];
-  for (const m of text.matchAll(/stream\r?\n/g)) {
-    const start = m.index + m[0].length;
-    try {
-      parts.push(inflateSync(pdf.subarray(start, text.indexOf("endstream", start))).toString("latin1"));
-    } catch {
-      // Not a deflated stream (an image, say): no objects in it.
-    }
-  }
-  return parts.join("\n").match(/\/Type\s*\/Page(?![a-z])/g)?.length ?? 0;
-}
 const box = (page, name) => page.$eval(`#board input[aria-label="${name}"]`, (e) => {
   const r = e.getBoundingClientRect();
   return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height };

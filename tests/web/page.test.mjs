@@ -1,6 +1,6 @@
-// The page, opened from its file in Debian's Chromium: typed by keyboard,
-// solved, counted, played, pasted, shared by its URL, printed, checked by
-// axe-core, and photographed for people to look at.
+// The page, opened from its file in Debian's Chromium or Firefox ESR: typed
+// by keyboard, solved, counted, played, pasted, shared by its URL, printed,
+// checked by axe-core, and photographed for people to look at.
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync, statSync } from "node:fs";
@@ -8,11 +8,11 @@ import { createRequire } from "node:module";
 import { createServer } from "node:http";
 import { basename, extname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { pathToFileURL } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
-import { native, nativeOutput, pageDir, worked } from "./support.mjs";
+import { native, nativeOutput, pageDir, pdfPages, worked } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
 const screenshots = process.env.SUMGRID_SCREENSHOTS ?? join(pageDir, "..", "screenshots");
@@ -45,11 +45,11 @@ before(async () => {
 });
 after(async () => browser?.close());
 
-// A new tab on the page (with `hash`), ready to type into; window.print()
-// only counts its calls, so that Print can be tested without a dialogue.
-// Each tab has a browser context of its own, so that the progress one test
-// stores is not found by another.
-async function open(hash = "") {
+// A new tab on the page at `url` (its file unless given) with `hash`, ready
+// to type into; window.print() only counts its calls, so that Print can be
+// tested without a dialogue. Each tab has a browser context of its own, so
+// that the progress one test stores is not found by another.
+async function open(hash = "", url = pageUrl) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const closePage = page.close.bind(page);
@@ -66,7 +66,7 @@ async function open(hash = "") {
     window.printCalls = 0;
     window.print = () => { window.printCalls += 1; };
   });
-  await page.goto(pageUrl + hash);
+  await page.goto(url + hash);
   await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
   return page;
 }
@@ -75,6 +75,16 @@ async function values(page) {
   return page.$$eval("#board input", (inputs, names) =>
     names.map((n) => inputs.find((i) => i.getAttribute("aria-label") === n).value), fieldNames);
 }
+// `text` pasted into the page, as a person's Ctrl+V hands it over. Firefox
+// leaves out the clipboardData given to a script's ClipboardEvent, so the
+// event carries it as its own property, which both browsers then read.
+const paste = (page, text) => page.evaluate((t) => {
+  const data = new DataTransfer();
+  data.setData("text/plain", t);
+  const event = new ClipboardEvent("paste", { bubbles: true, cancelable: true });
+  Object.defineProperty(event, "clipboardData", { value: data });
+  document.dispatchEvent(event);
+}, text);
 // A completion's sixteen numbers in reading order, from the program's four
 // rows "a | b | c | d | ".
 const numbersOf = (rows) => rows.match(/\d+/g).join(" ");
@@ -86,13 +96,47 @@ async function axe(page) {
 // The first completion the program gives, as 26 numbers.
 const solution = (line) => nativeOutput(["--batch"], line + "\n").trim().split(" ");
 
+// A static HTTP server for the page's folder, with `documents` (name to
+// HTML) beside its files; gives its address.
+async function serve(documents = {}) {
+  const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript",
+                  ".mjs": "text/javascript" };
+  const server = createServer((request, response) => {
+    const name = basename(new URL(request.url, "http://localhost").pathname) || "index.html";
+    try {
+      const body = documents[name] ?? readFileSync(join(pageDir, name));
+      response.writeHead(200, { "content-type": types[extname(name)] ?? "application/octet-stream" });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  // Chromium keeps its connections open after the tab has closed, and
+  // close() would wait for them.
+  const close = () => new Promise((done) => {
+    server.close(done);
+    server.closeAllConnections();
+  });
+  return { url: `http://127.0.0.1:${server.address().port}`, close };
+}
+
 describe("the page's files", () => {
-  test("everything the page loads is in its folder, 160 KB at most", async () => {
-    const page = await open();
-    // The WebAssembly comes from a data: URL inside the page's script.
-    const files = page.requested.filter((url) => !url.startsWith("data:")).map((url) => {
-      assert.ok(url.startsWith(pathToFileURL(pageDir).href + "/"), `${url.slice(0, 80)} is not in the page's folder`);
-      return fileURLToPath(url.split("#")[0]);
+  test("everything the page loads is in its folder, 160 KB at most", async (t) => {
+    // Served, as the page is put on line: Firefox tells of no request for a
+    // file: URL, and both browsers tell of every request made over HTTP.
+    const server = await serve();
+    t.after(server.close);
+    const page = await open("", `${server.url}/index.html`);
+    // The WebAssembly comes from a data: URL inside the page's script;
+    // favicon.ico is the browser looking for an icon the page never names.
+    const loaded = page.requested.filter((url) => !url.startsWith("data:") && url !== `${server.url}/favicon.ico`);
+    const files = loaded.map((url) => {
+      const name = url.slice(server.url.length + 1).split("#")[0];
+      assert.ok(url.startsWith(server.url + "/") && /^[^/?]+$/.test(name),
+                `${url.slice(0, 80)} is not in the page's folder`);
+      return join(pageDir, name);
     });
     assert.deepEqual(files.map((f) => basename(f)).sort(),
                      ["index.html", "page.css", "page.js", "sumgrid-page.js"]);
@@ -103,32 +147,6 @@ describe("the page's files", () => {
 });
 
 describe("served", () => {
-  // A static HTTP server for the page's folder, with `documents` (name to
-  // HTML) beside its files; gives its address.
-  async function serve(documents = {}) {
-    const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript",
-                    ".mjs": "text/javascript" };
-    const server = createServer((request, response) => {
-      const name = basename(new URL(request.url, "http://localhost").pathname) || "index.html";
-      try {
-        const body = documents[name] ?? readFileSync(join(pageDir, name));
-        response.writeHead(200, { "content-type": types[extname(name)] ?? "application/octet-stream" });
-        response.end(body);
-      } catch {
-        response.writeHead(404);
-        response.end();
-      }
-    });
-    await new Promise((done) => server.listen(0, "127.0.0.1", done));
-    // Chromium keeps its connections open after the tab has closed, and
-    // close() would wait for them.
-    const close = () => new Promise((done) => {
-      server.close(done);
-      server.closeAllConnections();
-    });
-    return { url: `http://127.0.0.1:${server.address().port}`, close };
-  }
-
   test("from a static HTTP server the page works as from its file", async () => {
     const server = await serve();
     const page = await browser.newPage();
@@ -263,7 +281,7 @@ describe("typing and solving", () => {
     const range = () => page.$eval("#completions-range", (e) => e.textContent);
     const error = () => page.$eval("#page-error", (e) => e.textContent);
     const typePage = async (text) => {
-      await page.click("#page-number", { clickCount: 3 });
+      await page.click("#page-number", { count: 3 });
       await page.keyboard.press("Backspace");
       await page.keyboard.type(text);
     };
@@ -357,7 +375,7 @@ describe("bad fields", () => {
     ];
     for (const c of cases) {
       const input = await field(page, c.name);
-      await input.click({ clickCount: 3 });
+      await input.click({ count: 3 });
       await page.keyboard.press("Backspace");
       if (c.text) await page.keyboard.type(c.text);
     }
@@ -392,15 +410,10 @@ describe("sharing", () => {
   test("pasting a puzzle fills every field; the fragment carries it; Back and Forward", async () => {
     const page = await open();
     const made = nativeOutput(["--generate", "2", "--seed", "3"]).trim().split("\n").slice(1);
-    const paste = (text) => page.evaluate((t) => {
-      const data = new DataTransfer();
-      data.setData("text/plain", t);
-      document.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
-    }, text);
     const shown = (line) => line.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n));
-    await paste(made[0]);
+    await paste(page, made[0]);
     assert.deepEqual(await values(page), shown(made[0]));
-    await paste(made[1].replace(/ /g, "\n"));
+    await paste(page, made[1].replace(/ /g, "\n"));
     assert.deepEqual(await values(page), shown(made[1]));
     const url = page.url();
     assert.equal(new URL(url).hash, "#" + shown(made[1]).join(","));
@@ -525,9 +538,7 @@ describe("print", () => {
     assert.deepEqual(pages.flatMap((p) => (p.kind === "puzzles" ? p.grids : [])),
                      made.map((l) => l.split(" ").slice(10)));
     assert.deepEqual(pages[2].grids, made.map((l) => solution(l).slice(10)));
-    const pdf = Buffer.from(await page.pdf({ format: "A4" })).toString("latin1");
-    const pdfPages = pdf.match(/\/Type\s*\/Page(?![a-z])/g) ?? [];
-    assert.equal(pdfPages.length, 3);
+    assert.equal(pdfPages(Buffer.from(await page.pdf({ format: "A4" }))), 3);
 
     // A count the program refuses is named by the field, without the
     // program's pointer to a --help the page has not got.
@@ -565,8 +576,7 @@ describe("printed from the browser", () => {
     assert.deepEqual(only.goals, [...numbers.slice(6, 10), `${numbers[5]} ↙`, ...numbers.slice(0, 4),
                                   `↘ ${numbers[4]}`]);
     assert.match(only.rules, /↘ the main diagonal, ↙ the anti-diagonal/);
-    const pdf = Buffer.from(await page.pdf({ format: "A4" })).toString("latin1");
-    assert.equal((pdf.match(/\/Type\s*\/Page(?![a-z])/g) ?? []).length, 1);
+    assert.equal(pdfPages(Buffer.from(await page.pdf({ format: "A4" }))), 1);
     await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
 
     // The Print button's sheet is the one printed then: 25 puzzles, their
@@ -611,11 +621,6 @@ describe("phone", () => {
 // Whatever the page shows about a puzzle (a completion, a status, the
 // New fields) is about the puzzle in the grid.
 describe("what is shown follows the puzzle", () => {
-  const paste = (page, text) => page.evaluate((t) => {
-    const data = new DataTransfer();
-    data.setData("text/plain", t);
-    document.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
-  }, text);
   const shown = (line) => line.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n));
 
   test("a target edited after Solve takes the completion and its status away", async () => {
@@ -625,7 +630,7 @@ describe("what is shown follows the puzzle", () => {
     assert.match(await statusText(page), /^Solved: /);
     await page.click("#play");  // back to editing the puzzle
     const row1 = await field(page, "row 1 target");
-    await row1.click({ clickCount: 3 });
+    await row1.click({ count: 3 });
     await page.keyboard.type("30");
     const edited = worked.split(" ");
     edited[6] = "30";
