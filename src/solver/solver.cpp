@@ -549,7 +549,7 @@ class Search {
       const Values lower = live & ~upper;
       detail::Bounds within = bounds;
       within.lo[i] = std::countr_zero(lower);
-      within.hi[i] = std::bit_width(lower) - 1;
+      within.hi[i] = static_cast<int>(std::bit_width(lower)) - 1;
       if (detail::can_complete(grid_, targets_, within, probes())) {
         live = lower;
         known_live = true;
