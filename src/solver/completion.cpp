@@ -19,43 +19,12 @@ struct Span {
 // Pre: neither span empty (an empty one could widen into a non-empty sum).
 // Post: every integer of the result is a sum of one value from each.
 Span operator+(Span a, Span b) { return {a.lo + b.lo, a.hi + b.hi}; }
-// Shifting and mirroring keep an empty span empty.
-Span operator+(Wide n, Span s) { return {n + s.lo, n + s.hi}; }
+// Mirroring keeps an empty span empty.
 Span operator-(Wide n, Span s) { return {n - s.hi, n - s.lo}; }
 Span meet(Span a, Span b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
 
 // 0 or 1, negative n included.
 int parity(Wide n) { return static_cast<int>(((n % 2) + 2) % 2); }
-
-// A set of integers: a span, all of it or only the numbers of one parity.
-struct Range {
-  Span span;
-  int parity;  // -1 for any, else 0 or 1
-};
-
-// The values x - y takes over integers x in `x`, y in `y` with x + y in `sum`.
-// For a given k = x - y, y must lie in y, in x - k and in [(sum.lo - k) / 2,
-// (sum.hi - k) / 2]; taking each lower bound against each upper bound gives
-// linear bounds on k, and an even number between sum.lo - k and sum.hi - k,
-// which a sum of one value only leaves for k of that value's parity.
-// Post: exact: the k reached are all the integers of the span (only those of
-// `parity` when it is not -1); the span is empty when no k is.
-// (Inlined: the exact test calls it twice for each pair it tries.)
-[[gnu::always_inline]] inline Range differences(Span x, Span y, Span sum) {
-  if (x.empty() || y.empty() || sum.empty()) return {{1, 0}, -1};
-  const Wide lo = std::max({x.lo - y.hi, 2 * x.lo - sum.hi, sum.lo - 2 * y.hi});
-  const Wide hi = std::min({x.hi - y.lo, sum.hi - 2 * y.lo, 2 * x.hi - sum.lo});
-  return {{lo, hi}, sum.lo == sum.hi ? parity(sum.lo) : -1};
-}
-
-// Whether some integer lies in `span` and has both parities asked for (each
-// -1 when any will do).
-bool has_integer(Span span, int parity_a, int parity_b) {
-  if (span.empty()) return false;
-  if (parity_a >= 0 && parity_b >= 0 && parity_a != parity_b) return false;
-  const int wanted = std::max(parity_a, parity_b);
-  return wanted < 0 || span.hi > span.lo || parity(span.lo) == wanted;
-}
 
 }  // namespace
 
@@ -99,17 +68,30 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
   const Span n0_range = meet(cell(1, 0) + cell(2, 0), n03 - (cell(1, 3) + cell(2, 3)));
   const Span n1_range = meet(cell(1, 1) + cell(2, 1), n12 - (cell(1, 2) + cell(2, 2)));
 
-  // What each n_1 leaves for the cells of columns 1 and 2, worked out once
-  // for all n_0. The range spans at most 17 values, as a cell spans at most 9.
+  // The test below asks, for each pair (n_0, n_1), whether one integer d lies
+  // in both
+  //   n_2 + differences(y1, y2, y12)   and   main_rest - differences(x0, x3, r0 - x12),
+  // with differences(x, y, s) the values of x - y over x + y in s, as in
+  // docs/completion-test.md. Each end of those two spans is the max (or min)
+  // of three bounds, and each bound is a sum of one part that depends on n_1
+  // only and one that depends on n_0 only. So the parts are worked out once
+  // for each n_1 and once for each n_0, and a pair costs six sums, a max and a
+  // min for each end of d, and its parity: a few dozen instructions.
+  //
+  // A term of an end of d: the part of n_1 plus the part of n_0.
+  constexpr std::size_t kTerms = 6;
+  using Parts = std::array<Wide, kTerms>;
   struct Inner {
+    Parts lo;  // d >= max over j of lo[j] + (n_0's lo[j])
+    Parts hi;  // d <= min over j of hi[j] + (n_0's hi[j])
     Wide n2;
-    Span y1;
-    Span y2;
-    Span x12;  // x1 + x2
+    bool sum_is_one;  // x1 + x2 has one value, so the outer pair's k one parity
+    Wide sum_parity;  // then the parity of r0 - (x1 + x2)
   };
   // Post: inner[0..inner_count) holds exactly the n_1 for which y1, y2, x1
-  // and x2 are not empty, in ascending order.
-  std::array<Inner, 17> inner{};
+  // and x2 are not empty, in ascending order. The range spans at most 17
+  // values, as a cell spans at most 9.
+  std::array<Inner, 17> inner;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
   std::size_t inner_count = 0;
   for (Wide n1 = n1_range.lo; n1 <= n1_range.hi; ++n1) {
     const Wide n2 = n12 - n1;
@@ -118,7 +100,18 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
     const Span x1 = meet(cell(0, 1), target(column_target(1)) - n1 - cell(3, 1));
     const Span x2 = meet(cell(0, 2), target(column_target(2)) - n2 - cell(3, 2));
     if (y1.empty() || y2.empty() || x1.empty() || x2.empty()) continue;
-    inner[inner_count++] = {n2, y1, y2, x1 + x2};
+    const Span sum = r0 - (x1 + x2);  // x0 + x3
+    // Middle rows, d = n2 + (y1 - y2) with y1 + y2 in y12: the bounds
+    // y1.lo - y2.hi, 2 y1.lo - y12.hi, y12.lo - 2 y2.hi and their mirrors.
+    // Outer rows, d = main_rest - (x0 - x3) with x0 + x3 in `sum`: the bounds
+    // on x0 - x3 (x0.lo - x3.hi, 2 x0.lo - sum.hi, sum.lo - 2 x3.hi), each
+    // taken from main_rest, bound d from the other side.
+    inner[inner_count++] = {
+        {n2 + y1.lo - y2.hi, n2 + (2 * y1.lo), n2 - (2 * y2.hi), 0, -sum.hi, sum.lo},
+        {n2 + y1.hi - y2.lo, n2 - (2 * y2.lo), n2 + (2 * y1.hi), 0, sum.hi, -sum.lo},
+        n2,
+        sum.lo == sum.hi,
+        sum.lo & 1};
   }
 
   // Every completion has one (n_0, n_1). Given it, the columns hold by
@@ -136,20 +129,41 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
     if (y0.empty() || y3.empty() || x0.empty() || x3.empty()) continue;
     // y1 + y2: every value is reached, as y0 and y3 lie on no diagonal.
     const Span y12 = r1 - (y0 + y3);
+    // The main diagonal x0 + d + b3 = x0 - x3 + m3 + d.
     const Wide main_rest = target(kMainDiagonal) - m3;
+    const Parts lo = {0,
+                      -y12.hi,
+                      y12.lo,
+                      main_rest - x0.hi + x3.lo,
+                      main_rest + (2 * x3.lo),
+                      main_rest - (2 * x0.hi)};
+    const Parts hi = {0,
+                      y12.hi,
+                      -y12.lo,
+                      main_rest - x0.lo + x3.hi,
+                      main_rest - (2 * x0.lo),
+                      main_rest + (2 * x3.hi)};
+    // When y12 is one value, y1 - y2 has its parity, and so d that of n2 + y12.
+    const bool y12_is_one = y12.lo == y12.hi;
 
     for (std::size_t k = 0; k < inner_count; ++k) {
       if (probes != nullptr) ++*probes;
       const Inner& in = inner[k];
-      // Middle rows: d = y1 + u2 = y1 - y2 + n2.
-      const Range middle_pair = differences(in.y1, in.y2, y12);
-      // Outer rows: the main diagonal x0 + d + b3 = x0 - x3 + m3 + d, so
-      // d = target - m3 - (x0 - x3), with x0 + x3 = r0 - x1 - x2.
-      const Range outer_pair = differences(x0, x3, r0 - in.x12);
-      const Span d = meet(in.n2 + middle_pair.span, main_rest - outer_pair.span);
-      const int middle_parity = middle_pair.parity < 0 ? -1 : parity(in.n2 + middle_pair.parity);
-      const int outer_parity = outer_pair.parity < 0 ? -1 : parity(main_rest - outer_pair.parity);
-      if (has_integer(d, middle_parity, outer_parity)) return true;
+      const Wide d_lo = std::max(std::max(std::max(in.lo[0], in.lo[1] + lo[1]), in.lo[2] + lo[2]),
+                                 std::max(std::max(lo[3], in.lo[4] + lo[4]), in.lo[5] + lo[5]));
+      const Wide d_hi = std::min(std::min(std::min(in.hi[0], in.hi[1] + hi[1]), in.hi[2] + hi[2]),
+                                 std::min(std::min(hi[3], in.hi[4] + hi[4]), in.hi[5] + hi[5]));
+      // The parities d must have: that of n2 + y12 from the middle rows, and
+      // that of main_rest - (x0 + x3) from the outer rows, each only when
+      // its sum is one value. An integer has both when they agree.
+      const Wide middle_parity = (in.n2 + y12.lo) & 1;
+      const Wide outer_parity = (main_rest - in.sum_parity) & 1;
+      if (y12_is_one && in.sum_is_one && middle_parity != outer_parity) continue;
+      const bool parity_asked = y12_is_one || in.sum_is_one;
+      const Wide parity = y12_is_one ? middle_parity : outer_parity;
+      // The lowest integer from d_lo up with the parity asked, if any.
+      const Wide lowest = parity_asked ? d_lo + ((d_lo ^ parity) & 1) : d_lo;
+      if (lowest <= d_hi) return true;
     }
   }
   return false;

@@ -511,7 +511,12 @@ class Search {
       if (!narrow(bounds)) return false;
       candidates &= values_between(bounds.lo[i], bounds.hi[i]);
     }
-    while (candidates != 0) {
+    // The cells after this one narrow from these bounds, which hold in every
+    // completion of theirs too.
+    const detail::Bounds* const outer = narrowed_;
+    if (narrows_) narrowed_ = &bounds;
+    bool completed = false;
+    while (candidates != 0 && !completed) {
       bool known_live = false;
       if (narrows_) candidates = drop_dead(i, candidates, bounds, known_live);
       const auto v = static_cast<State>(std::countr_zero(candidates));
@@ -521,10 +526,11 @@ class Search {
       const bool open_ahead =
           known_live ||
           (narrows_ ? detail::can_complete(grid_, targets_, bounds, probes()) : completable());
-      if (open_ahead && (on_path ? walk<true>(p + 1) : walk<false>(p + 1))) return true;
-      lift(p, v);
+      completed = open_ahead && (on_path ? walk<true>(p + 1) : walk<false>(p + 1));
+      if (!completed) lift(p, v);
     }
-    return false;
+    narrowed_ = outer;
+    return completed;
   }
 
   // Pre: the cell `i` is open, `candidates` not empty, and `bounds` hold in
@@ -566,24 +572,28 @@ class Search {
   std::uint64_t* probes() const { return stats_ != nullptr ? &stats_->probes : nullptr; }
 
   // Bounds on the open cells that hold in every completion of the grid as it
-  // stands, into `bounds` (by cell index; a fixed cell's are its value): from
-  // 1..9, each group in turn narrows its cells to what its other cells'
-  // bounds leave, in kNarrowingRounds rounds over the fourteen. Every
-  // completion meets every group's sum with every cell within its bounds, so
-  // the narrowed bounds hold in every completion too, however many rounds
-  // are run. Returns false when they show that there is none.
+  // stands, into `bounds` (by cell index; a fixed cell's are its value): each
+  // group in turn narrows its cells to what its other cells' bounds leave,
+  // from 1..9 in kNarrowingRounds rounds over the fourteen, or in one round
+  // from the bounds of the tested cell before (narrowed_), which hold in
+  // every completion of the grid as it stands too, as it has only more cells
+  // fixed. Every completion meets every group's sum with every cell within
+  // its bounds, so the narrowed bounds hold in every completion too, however
+  // many rounds are run. Returns false when they show that there is none.
   bool narrow(detail::Bounds& bounds) const {
     auto& lo = bounds.lo;
     auto& hi = bounds.hi;
     for (int i = 0; i < 16; ++i) {
-      lo[i] = grid_.fixed[i] != 0 ? grid_.values[i] : 1;
-      hi[i] = grid_.fixed[i] != 0 ? grid_.values[i] : 9;
+      const bool fixed = grid_.fixed[i] != 0;
+      lo[i] = fixed ? grid_.values[i] : narrowed_ != nullptr ? narrowed_->lo[i] : 1;
+      hi[i] = fixed ? grid_.values[i] : narrowed_ != nullptr ? narrowed_->hi[i] : 9;
     }
+    const int rounds = narrowed_ != nullptr ? 1 : kNarrowingRounds;
     // A group whose sum lies within its cells' bounds' sums narrows each
     // cell's bounds to a non-empty span within the one it had (one that
     // holds a fixed cell's value), as one cell's span is at most the sum of
     // the four.
-    for (int round = 0; round < kNarrowingRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
       for (int g = 0; g < kGroupCount; ++g) {
         const auto& c = kCellsOf[g];
         const Wide lo_sum = Wide{lo[c[0]]} + lo[c[1]] + lo[c[2]] + lo[c[3]];
@@ -680,6 +690,7 @@ class Search {
   bool gave_up_ = false;
   int resume_at_ = 0;
   const std::array<std::int32_t, 16>* path_ = nullptr;
+  const detail::Bounds* narrowed_ = nullptr;  // the bounds of the tested cell the walk is past
   CompletionVisitor* visitor_ = nullptr;
   std::uint64_t visited_ = 0;
 };
