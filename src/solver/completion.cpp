@@ -19,7 +19,8 @@ struct Span {
 // Pre: neither span empty (an empty one could widen into a non-empty sum).
 // Post: every integer of the result is a sum of one value from each.
 Span operator+(Span a, Span b) { return {a.lo + b.lo, a.hi + b.hi}; }
-// Mirroring keeps an empty span empty.
+// Shifting and mirroring keep an empty span empty.
+Span operator+(Wide n, Span s) { return {n + s.lo, n + s.hi}; }
 Span operator-(Wide n, Span s) { return {n - s.hi, n - s.lo}; }
 Span meet(Span a, Span b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
 
@@ -65,8 +66,19 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
   // Post: every completion has n_0 + n_3 == n03 and n_1 + n_2 == n12.
 
   // y: row 1, u: row 2 (y_c + u_c = n_c); x: row 0, b: row 3 (x_c + b_c = m_c).
-  const Span n0_range = meet(cell(1, 0) + cell(2, 0), n03 - (cell(1, 3) + cell(2, 3)));
-  const Span n1_range = meet(cell(1, 1) + cell(2, 1), n12 - (cell(1, 2) + cell(2, 2)));
+  // The n_0 (and n_1) for which each of the four columns' cells can make
+  // their sums: y_0 + u_0 = n_0, y_3 + u_3 = n_3, x_0 + b_0 = m_0 and
+  // x_3 + b_3 = m_3 (so for columns 1 and 2).
+  const Wide c0 = target(column_target(0));
+  const Wide c1 = target(column_target(1));
+  const Wide c2 = target(column_target(2));
+  const Wide c3 = target(column_target(3));
+  const Span n0_range =
+      meet(meet(cell(1, 0) + cell(2, 0), n03 - (cell(1, 3) + cell(2, 3))),
+           meet(c0 - (cell(0, 0) + cell(3, 0)), (n03 - c3) + (cell(0, 3) + cell(3, 3))));
+  const Span n1_range =
+      meet(meet(cell(1, 1) + cell(2, 1), n12 - (cell(1, 2) + cell(2, 2))),
+           meet(c1 - (cell(0, 1) + cell(3, 1)), (n12 - c2) + (cell(0, 2) + cell(3, 2))));
 
   // The test below asks, for each pair (n_0, n_1), whether one integer d lies
   // in both
@@ -88,18 +100,17 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
     bool sum_is_one;  // x1 + x2 has one value, so the outer pair's k one parity
     Wide sum_parity;  // then the parity of r0 - (x1 + x2)
   };
-  // Post: inner[0..inner_count) holds exactly the n_1 for which y1, y2, x1
-  // and x2 are not empty, in ascending order. The range spans at most 17
-  // values, as a cell spans at most 9.
+  // Post: inner[0..inner_count) holds each n_1 of n1_range in ascending
+  // order; y1, y2, x1 and x2 are not empty for any of them. The range spans
+  // at most 17 values, as a cell spans at most 9.
   std::array<Inner, 17> inner;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
   std::size_t inner_count = 0;
   for (Wide n1 = n1_range.lo; n1 <= n1_range.hi; ++n1) {
     const Wide n2 = n12 - n1;
     const Span y1 = meet(cell(1, 1), n1 - cell(2, 1));
     const Span y2 = meet(cell(1, 2), n2 - cell(2, 2));
-    const Span x1 = meet(cell(0, 1), target(column_target(1)) - n1 - cell(3, 1));
-    const Span x2 = meet(cell(0, 2), target(column_target(2)) - n2 - cell(3, 2));
-    if (y1.empty() || y2.empty() || x1.empty() || x2.empty()) continue;
+    const Span x1 = meet(cell(0, 1), c1 - n1 - cell(3, 1));
+    const Span x2 = meet(cell(0, 2), c2 - n2 - cell(3, 2));
     const Span sum = r0 - (x1 + x2);  // x0 + x3
     // Middle rows, d = n2 + (y1 - y2) with y1 + y2 in y12: the bounds
     // y1.lo - y2.hi, 2 y1.lo - y12.hi, y12.lo - 2 y2.hi and their mirrors.
@@ -120,13 +131,12 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
   // and the outer rows admit one common d.
   for (Wide n0 = n0_range.lo; n0 <= n0_range.hi; ++n0) {
     const Wide n3 = n03 - n0;
-    const Wide m0 = target(column_target(0)) - n0;
-    const Wide m3 = target(column_target(3)) - n3;
+    const Wide m0 = c0 - n0;
+    const Wide m3 = c3 - n3;
     const Span y0 = meet(cell(1, 0), n0 - cell(2, 0));
     const Span y3 = meet(cell(1, 3), n3 - cell(2, 3));
     const Span x0 = meet(cell(0, 0), m0 - cell(3, 0));
     const Span x3 = meet(cell(0, 3), m3 - cell(3, 3));
-    if (y0.empty() || y3.empty() || x0.empty() || x3.empty()) continue;
     // y1 + y2: every value is reached, as y0 and y3 lie on no diagonal.
     const Span y12 = r1 - (y0 + y3);
     // The main diagonal x0 + d + b3 = x0 - x3 + m3 + d.

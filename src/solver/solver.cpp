@@ -504,6 +504,10 @@ class Search {
   // bounds narrowed first pass over the values outside them, the exact test
   // keeps within them, and the values without a completion behind them are
   // found by halving (see drop_dead()) instead of one by one.
+  // Pre: the grid as it stands has a completion. run() is called only after
+  // the test has said so, and the walk goes on from a cell of rows 0 and 1
+  // only with a value the test has said so of; the cells in between are
+  // fixed.
   bool walk_tested(int p, Values candidates, bool resuming) {
     const int i = kCellAt[p];
     detail::Bounds bounds;  // set by narrow() when it is read
@@ -515,10 +519,17 @@ class Search {
     // completion of theirs too.
     const detail::Bounds* const outer = narrowed_;
     if (narrows_) narrowed_ = &bounds;
+    // The candidates hold a value with a completion behind it, as the grid
+    // has one and no value passed over has one, until one has been tried.
+    bool holds_live = true;
     bool completed = false;
     while (candidates != 0 && !completed) {
       bool known_live = false;
-      if (narrows_) candidates = drop_dead(i, candidates, bounds, known_live);
+      if (narrows_) {
+        known_live = holds_live;
+        candidates = drop_dead(i, candidates, bounds, known_live);
+      }
+      holds_live = false;
       const auto v = static_cast<State>(std::countr_zero(candidates));
       candidates &= candidates - 1;
       place(p, v);
@@ -542,10 +553,12 @@ class Search {
   // 17 x 17 steps of the test when tried one by one, where halving asks it
   // about three times over nine values; a test that finds a completion
   // mostly stops early, so a first value that has one costs little more.
-  // Sets `known_live` when the test has shown that the lowest value returned
-  // has a completion behind it. Whether it has or not, the walk goes on from
-  // that value as before: the values dropped are the only difference, and
-  // none of them has a completion.
+  // `known_live`: on entry, whether `candidates` are known to hold a value
+  // with a completion behind it; on return, whether the lowest value
+  // returned is known to have one (then it needs no test of its own).
+  // Whether it has or not, the walk goes on from that value as before: the
+  // values dropped are the only difference, and none of them has a
+  // completion.
   Values drop_dead(int i, Values candidates, const detail::Bounds& bounds, bool& known_live) const {
     // The lowest value of `live` is always the lowest of `candidates`.
     Values live = candidates;
