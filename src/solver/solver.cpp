@@ -718,14 +718,14 @@ constexpr int kFewOpenCells = 7;
 // The steps the opening may take on such a puzzle before it hands on.
 constexpr std::uint64_t kOpeningSteps = 16;
 // The open cells the Search may enter before it starts over with the exact
-// test. The restart, narrowed, costs some 60,000 instructions (about 4
-// microseconds) on the hardest puzzles found, where the untested steps cost
-// about 190 each: a smaller budget sends more ordinary puzzles to the
-// restart (48 made the well-posed set some 20% slower), a larger one leaves
-// the hardest puzzles longer (1500 took them to 50 microseconds). With 150,
-// 22 of the well-posed set's 2000 puzzles restart, and each costs less
-// restarted than it did walked on.
-constexpr std::uint64_t kUntestedSteps = 150;
+// test. The restart, narrowed and halved, costs up to some 100,000
+// instructions on the hardest puzzles found, where the untested steps cost
+// about 180 each: a smaller budget sends more ordinary puzzles to the
+// restart (48 made the well-posed set some 20% slower, 75 some 2%), a larger
+// one leaves the hardest puzzles longer (1500 took them to 50
+// microseconds; 150 costs them 9,000 instructions more than 100). With 100,
+// 27 of the well-posed set's 2000 puzzles restart, at 0.3% more for the set.
+constexpr std::uint64_t kUntestedSteps = 100;
 
 int search_from(int position, Grid& grid, const Targets& targets, SearchStats* stats) {
   int open = 0;
