@@ -723,9 +723,11 @@ constexpr std::uint64_t kOpeningSteps = 16;
 // about 180 each: a smaller budget sends more ordinary puzzles to the
 // restart (48 made the well-posed set some 20% slower, 75 some 2%), a larger
 // one leaves the hardest puzzles longer (1500 took them to 50
-// microseconds; 150 costs them 9,000 instructions more than 100). With 100,
-// 27 of the well-posed set's 2000 puzzles restart, at 0.3% more for the set.
-constexpr std::uint64_t kUntestedSteps = 100;
+// microseconds; 150 costs them 6,000 instructions more than 120). 100 would
+// save them 4,000 more, but the empty grid, which finishes in 107 steps,
+// would then restart at twice its cost. With 120, 22 of the well-posed
+// set's 2000 puzzles restart, as with 150.
+constexpr std::uint64_t kUntestedSteps = 120;
 
 int search_from(int position, Grid& grid, const Targets& targets, SearchStats* stats) {
   int open = 0;
