@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "testkit/puzzles.hpp"
@@ -54,20 +56,29 @@ Grid partly_filled(const Rows& full, int open, PuzzleSource& source) {
   return grid;
 }
 
-TEST(CanComplete, MatchesBruteForce) {
-  PuzzleSource source(7);
+// One case for the test: a partly filled grid, its targets, and the bounds
+// its open cells are held within.
+struct Case {
+  Grid grid;
+  Targets targets;
+  detail::Bounds bounds = kDigits;
+};
+
+// can_complete() against brute force on the cases `draw(open)` makes, with
+// 1500 cases of each number of open cells from `fewest` to 3 and 150 of 4
+// and 5 (brute force tries up to 9^5 fillings); and, so that neither answer
+// is left untested, at least a tenth of them of each.
+template <typename Draw>
+void expect_brute_force_agrees(int fewest, Draw draw) {
   int yes = 0;
   int cases = 0;
-  for (int open = 0; open <= 5; ++open) {
+  for (int open = fewest; open <= 5; ++open) {
     for (int n = 0; n < (open <= 3 ? 1500 : 150); ++n) {
-      const Rows full = source.filled(source.between(0, 1) != 0 ? 1 : 0);
-      Targets targets = testing::targets_of(full);
-      if (source.between(0, 1) != 0) source.nudge(targets, source.between(1, 2));
-      const Grid grid = partly_filled(full, open, source);
-      const bool expected = brute_force(grid, targets);
-      ASSERT_EQ(detail::can_complete(grid, targets), expected)
+      const Case c = draw(open);
+      const bool expected = brute_force(c.grid, c.targets, c.bounds);
+      ASSERT_EQ(detail::can_complete(c.grid, c.targets, c.bounds), expected)
           << "open cells " << open << ", targets of\n"
-          << testing::puzzle_text({targets, testing::values_of(grid)});
+          << testing::puzzle_text({c.targets, testing::values_of(c.grid)});
       yes += expected ? 1 : 0;
       ++cases;
     }
@@ -76,35 +87,53 @@ TEST(CanComplete, MatchesBruteForce) {
   EXPECT_LT(yes, cases - cases / 10);
 }
 
+TEST(CanComplete, MatchesBruteForce) {
+  PuzzleSource source(7);
+  expect_brute_force_agrees(0, [&](int open) {
+    const Rows full = source.filled(source.between(0, 1) != 0 ? 1 : 0);
+    Targets targets = testing::targets_of(full);
+    if (source.between(0, 1) != 0) source.nudge(targets, source.between(1, 2));
+    return Case{partly_filled(full, open, source), targets};
+  });
+}
+
 // Within bounds narrower than 1..9 it answers for the fillings within them:
-// the grids are those above, with every open cell given random bounds, often
-// ones that leave out the grid's own values.
+// the grids are drawn as above, with every open cell given random bounds,
+// often ones that leave out the grid's own values.
 TEST(CanComplete, WithinBoundsMatchesBruteForce) {
   PuzzleSource source(11);
-  int yes = 0;
-  int cases = 0;
-  for (int open = 1; open <= 5; ++open) {
-    for (int n = 0; n < (open <= 3 ? 1500 : 150); ++n) {
-      const Rows full = source.filled();
-      Targets targets = testing::targets_of(full);
-      if (source.between(0, 3) == 0) source.nudge(targets, 1);
-      const Grid grid = partly_filled(full, open, source);
-      detail::Bounds bounds = kDigits;
-      for (int i = 0; i < 16; ++i) {
-        if (grid.fixed[i] != 0 || source.between(0, 2) == 0) continue;
-        bounds.lo[i] = source.between(1, 9);
-        bounds.hi[i] = source.between(bounds.lo[i], 9);
-      }
-      const bool expected = brute_force(grid, targets, bounds);
-      ASSERT_EQ(detail::can_complete(grid, targets, bounds), expected)
-          << "open cells " << open << ", targets of\n"
-          << testing::puzzle_text({targets, testing::values_of(grid)});
-      yes += expected ? 1 : 0;
-      ++cases;
+  expect_brute_force_agrees(1, [&](int open) {
+    const Rows full = source.filled();
+    Targets targets = testing::targets_of(full);
+    if (source.between(0, 3) == 0) source.nudge(targets, 1);
+    Case c{partly_filled(full, open, source), targets};
+    for (int i = 0; i < 16; ++i) {
+      if (c.grid.fixed[i] != 0 || source.between(0, 2) == 0) continue;
+      c.bounds.lo[i] = source.between(1, 9);
+      c.bounds.hi[i] = source.between(c.bounds.lo[i], 9);
     }
-  }
-  EXPECT_GT(yes, cases / 10);
-  EXPECT_LT(yes, cases - cases / 10);
+    return c;
+  });
+}
+
+// Fixed cells count with their values whatever they are, far outside 1..9
+// included, with sums that need more than 32 bits on the way: the grids as
+// above, with one or two cells of the full grid given such a value before
+// the targets are taken, so that many still have a completion.
+TEST(CanComplete, FixedValuesOutsideDigitsMatchBruteForce) {
+  PuzzleSource source(13);
+  constexpr std::array<std::int32_t, 6> kOdd = {0, -4, 10, 27, 2'000'000'000, -2'000'000'000};
+  expect_brute_force_agrees(1, [&](int open) {
+    Rows full = source.filled();
+    for (int n = source.between(1, 2); n > 0; --n) {
+      const auto cell = static_cast<std::size_t>(source.between(0, 15));
+      full[cell] = kOdd[static_cast<std::size_t>(
+          source.between(0, static_cast<std::int32_t>(kOdd.size()) - 1))];
+    }
+    Targets targets = testing::targets_of(full);
+    if (source.between(0, 3) == 0) source.nudge(targets, 1);
+    return Case{partly_filled(full, open, source), targets};
+  });
 }
 
 TEST(CanComplete, DecidesAnEmptyGridByItsTargets) {
