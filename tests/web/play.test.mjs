@@ -721,6 +721,7 @@ for (const kind of browsers) {
       })));
     const offered = (page) => page.$eval("#suggest", (e) => !e.hidden && e.offsetParent !== null);
     const checkText = (page) => page.$eval("#puzzle-check", (e) => e.textContent);
+    const checkShown = (page) => page.$eval("#setter", (e) => e.getBoundingClientRect().height > 0);
 
     const made = nativeOutput(["--generate", "2", "--seed", "41"]).trim().split("\n").slice(1);
     const madeAnswer = nativeOutput(["--batch"], made[0] + "\n").trim().split(" ");
@@ -769,9 +770,11 @@ for (const kind of browsers) {
       const page = await open("#" + withGivens.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n)).join(","));
       assert.equal(await pressed(page, "play"), "true");
       assert.equal(await checkText(page), "");
+      assert.equal(await checkShown(page), false, "no empty line where the check would stand");
       assert.deepEqual(await marks(page), []);
       await page.click("#play");
       assert.equal(await checkText(page), check(withGivens));
+      assert.equal(await checkShown(page), true);
       assert.deepEqual((await marks(page)).map((m) => m.name), spareByCounting(withGivens));
       if (kind.name === "chromium") {
         await page.screenshot({ path: join(screenshots, "setter.png"), fullPage: true });

@@ -68,6 +68,9 @@ export function showCheck(api, game, bad) {
   const text = answer?.text ?? "";
   if (region.textContent !== text) region.textContent = text;
   holder.classList.toggle("quiet", text === "");
+  // In play the check has nothing to say, and its empty line would only
+  // push the actions down.
+  holder.classList.toggle("playing", game.playing);
   suggestButton.hidden = !answer?.several;
   const spare = answer?.spare ?? [];
   fields.forEach((f, i) => {
