@@ -4,46 +4,20 @@
 // screenshots of each for people to look at (in SUMGRID_SCREENSHOTS; a
 // Firefox one carries "-firefox" in its name).
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import puppeteer from "puppeteer-core";
-
-import { nativeOutput, pageDir, pdfPages, worked } from "./support.mjs";
+import { axeSource, launchBrowser, nativeOutput, pageDir, pdfPages, screenshots, worked } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
-const screenshots = process.env.SUMGRID_SCREENSHOTS ?? join(pageDir, "..", "screenshots");
-mkdirSync(screenshots, { recursive: true });
-const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
-// Chromium emulates media features and print media tab by tab; Firefox
-// cannot for puppeteer, so it is told the scheme at launch and runs one
-// browser for each.
+// Chromium emulates media features and print media tab by tab; Firefox is
+// told the scheme at launch and runs one browser for each.
 const browsers = [
-  {
-    name: "chromium",
-    suffix: "",
-    launch: () => puppeteer.launch({
-      executablePath: process.env.SUMGRID_CHROMIUM ?? "/usr/bin/chromium",
-      args: ["--no-sandbox"],
-      headless: true,
-    }),
-    emulatesMedia: true,
-  },
-  {
-    name: "firefox",
-    suffix: "-firefox",
-    launch: (scheme) => puppeteer.launch({
-      browser: "firefox",
-      executablePath: process.env.SUMGRID_FIREFOX ?? "/usr/bin/firefox-esr",
-      headless: true,
-      extraPrefsFirefox: { "layout.css.prefers-color-scheme.content-override": scheme === "dark" ? 0 : 1 },
-    }),
-    emulatesMedia: false,
-  },
+  { name: "chromium", suffix: "", emulatesMedia: true },
+  { name: "firefox", suffix: "-firefox", emulatesMedia: false },
 ];
 const desktop = { width: 1280, height: 900 };
 const phone = { width: 390, height: 844 };
@@ -139,7 +113,7 @@ for (const kind of browsers) {
     after(async () => { for (const b of Object.values(launched)) await (await b).close(); });
     const browserFor = (scheme) => {
       const key = kind.emulatesMedia ? "light" : scheme;
-      launched[key] ??= kind.launch(scheme);
+      launched[key] ??= launchBrowser(kind.name, kind.emulatesMedia ? undefined : scheme);
       return launched[key];
     };
     // A tab in a context of its own in `scheme`, at `viewport`, on `hash`, ready.

@@ -3,21 +3,15 @@
 // checked by axe-core, and photographed for people to look at.
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
-import { mkdirSync, readFileSync, statSync } from "node:fs";
-import { createRequire } from "node:module";
+import { readFileSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { basename, extname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import puppeteer from "puppeteer-core";
-
-import { native, nativeOutput, pageDir, pdfPages, worked } from "./support.mjs";
+import { axeSource, launchBrowser, native, nativeOutput, pageDir, pdfPages, screenshots, worked } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
-const screenshots = process.env.SUMGRID_SCREENSHOTS ?? join(pageDir, "..", "screenshots");
-mkdirSync(screenshots, { recursive: true });
-const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
 // The fields in the program's input order, by their accessible names.
 const fieldNames = [
@@ -33,15 +27,7 @@ for (let r = 1; r <= 4; ++r) for (let c = 1; c <= 4; ++c) fieldNames.push(`row $
 const firefox = process.env.SUMGRID_PAGE_BROWSER === "firefox";
 let browser;
 before(async () => {
-  browser = await puppeteer.launch(firefox ? {
-    browser: "firefox",
-    executablePath: process.env.SUMGRID_FIREFOX ?? "/usr/bin/firefox-esr",
-    headless: true,
-  } : {
-    executablePath: process.env.SUMGRID_CHROMIUM ?? "/usr/bin/chromium",
-    args: ["--no-sandbox"],
-    headless: true,
-  });
+  browser = await launchBrowser(firefox ? "firefox" : "chromium");
 });
 after(async () => browser?.close());
 

@@ -7,39 +7,14 @@
 // own, so that progress stored by one is not found by another. What the
 // page must show is worked out here or asked of the native program.
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import puppeteer from "puppeteer-core";
-
-import { native, nativeOutput, pageDir } from "./support.mjs";
+import { axeSource, launchBrowser, native, nativeOutput, pageDir, screenshots } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
-const screenshots = process.env.SUMGRID_SCREENSHOTS ?? join(pageDir, "..", "screenshots");
-mkdirSync(screenshots, { recursive: true });
-const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
-
-const browsers = [
-  {
-    name: "chromium",
-    launch: () => puppeteer.launch({
-      executablePath: process.env.SUMGRID_CHROMIUM ?? "/usr/bin/chromium",
-      args: ["--no-sandbox"],
-      headless: true,
-    }),
-  },
-  {
-    name: "firefox",
-    launch: () => puppeteer.launch({
-      browser: "firefox",
-      executablePath: process.env.SUMGRID_FIREFOX ?? "/usr/bin/firefox-esr",
-      headless: true,
-    }),
-  },
-];
+const browsers = [{ name: "chromium" }, { name: "firefox" }];
 
 // Puzzles from the program: one to play through, its first completion, and
 // the cells (field numbers 10 to 25) it leaves open.
@@ -100,7 +75,7 @@ async function chord(page, keys) {
 for (const kind of browsers) {
   describe(kind.name, () => {
     let browser;
-    before(async () => { browser = await kind.launch(); });
+    before(async () => { browser = await launchBrowser(kind.name); });
     after(async () => browser?.close());
 
     // A tab in a context of its own, on `hash`, ready; `setup` runs in the

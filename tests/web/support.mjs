@@ -1,11 +1,14 @@
 // What the web tests share: where the built page and the native program
-// are, running the native program, the puzzles both are given, and the
-// pages of a printed PDF.
+// are, running the native program, the puzzles both are given, the
+// browsers, the accessibility checker, where screenshots go, and the pages
+// of a printed PDF.
 import { execFileSync, spawnSync } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { mkdirSync, readFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { inflateSync } from "node:zlib";
+import puppeteer from "puppeteer-core";
 
 function required(name) {
   const value = process.env[name];
@@ -14,6 +17,35 @@ function required(name) {
 }
 export const pageDir = required("SUMGRID_PAGE_DIR");
 export const program = required("SUMGRID_PROGRAM");
+
+// Where the tests leave their screenshots, made if missing.
+export const screenshots = process.env.SUMGRID_SCREENSHOTS ?? join(pageDir, "..", "screenshots");
+mkdirSync(screenshots, { recursive: true });
+
+// axe-core's script, for a page to run: `window.eval(axeSource)`.
+export const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+// Starts Debian's Chromium ("chromium") or Firefox ESR ("firefox"),
+// headless. Chromium emulates colour schemes tab by tab; Firefox cannot for
+// puppeteer, so a `scheme` ("light" or "dark") given for it is set at
+// launch, for every tab of that browser.
+export function launchBrowser(name, scheme) {
+  if (name === "firefox") {
+    return puppeteer.launch({
+      browser: "firefox",
+      executablePath: process.env.SUMGRID_FIREFOX ?? "/usr/bin/firefox-esr",
+      headless: true,
+      ...(scheme && {
+        extraPrefsFirefox: { "layout.css.prefers-color-scheme.content-override": scheme === "dark" ? 0 : 1 },
+      }),
+    });
+  }
+  return puppeteer.launch({
+    executablePath: process.env.SUMGRID_CHROMIUM ?? "/usr/bin/chromium",
+    args: ["--no-sandbox"],
+    headless: true,
+  });
+}
 export const sourceDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 
 // The native program's standard output, standard error and exit status.
