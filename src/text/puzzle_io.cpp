@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <streambuf>
@@ -410,28 +411,54 @@ std::string describe(const ReadError& error) {
          " numbers (10 targets, then 16 cells)";
 }
 
+namespace {
+
+// Each number from 0 to 99 as it is written on a line, followed by its
+// space, in four bytes: copied whole, then the line goes on by `length`.
+struct ShortNumber {
+  std::array<char, 3> text;  // the digits and a space; the rest is never kept
+  std::uint8_t length;       // digits and space
+};
+static_assert(sizeof(ShortNumber) == 4);
+constexpr auto kShortNumbers = [] {
+  std::array<ShortNumber, 100> numbers{};
+  for (std::size_t n = 0; n < numbers.size(); ++n) {
+    ShortNumber& number = numbers[n];
+    const auto tens = static_cast<char>('0' + n / 10);
+    const auto units = static_cast<char>('0' + n % 10);
+    number.text =
+        n < 10 ? std::array<char, 3>{units, ' ', ' '} : std::array<char, 3>{tens, units, ' '};
+    number.length = n < 10 ? 2 : 3;
+  }
+  return numbers;
+}();
+
+}  // namespace
+
 PuzzleLine::PuzzleLine(const Grid& grid, const Targets& targets) {
   char* at = chars_.data();
-  const auto put = [&](std::int32_t number, char separator) {
-    // Cells are one digit and targets two: those need no conversion call,
-    // which is a library call in some builds (WebAssembly's libc++).
-    if (number >= 10 && number <= 99) {
-      *at++ = static_cast<char>('0' + number / 10);
-      *at++ = static_cast<char>('0' + number % 10);
-    } else if (number >= 0 && number <= 9) {
-      *at++ = static_cast<char>('0' + number);
+  char* const end = chars_.data() + chars_.size();
+  // Writes `number` and a space. Cells are one digit and targets two: those
+  // are copied from kShortNumbers, with no conversion call (a library call
+  // in some builds, WebAssembly's libc++). A copy writes four bytes however
+  // short the number: a number takes at least two, and the line's room holds
+  // the longest 26, so that the two after the last are still inside it.
+  const auto put = [&](std::int32_t number) {
+    if (number >= 0 && number < static_cast<std::int32_t>(kShortNumbers.size())) {
+      const ShortNumber& text = kShortNumbers[static_cast<std::size_t>(number)];
+      std::memcpy(at, &text, sizeof text);
+      at += text.length;
     } else {
-      at = std::to_chars(at, chars_.data() + chars_.size(), number).ptr;
+      at = std::to_chars(at, end, number).ptr;
+      *at++ = ' ';
     }
-    *at++ = separator;
   };
-  for (const std::int32_t target : targets) put(target, ' ');
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      const int i = cell_index(r, c);
-      put(grid.fixed[i] != 0 ? grid.values[i] : 0, r == 3 && c == 3 ? '\n' : ' ');
-    }
+  for (const std::int32_t target : targets) put(target);
+  for (int position = 0; position < kEndPosition; ++position) {
+    const int i = cell_at(position);
+    put(grid.fixed[i] != 0 ? grid.values[i] : 0);
   }
+  at[-1] = '\n';  // the line ends where the last space went
   size_ = static_cast<std::size_t>(at - chars_.data());
 }
 
