@@ -351,6 +351,42 @@ TEST(PuzzleLine, WritesEveryNumberAndReadsBack) {
   EXPECT_EQ(PuzzleLine(grid, targets).text(), line);
 }
 
+// A short number is copied in four bytes whatever its length: beside the
+// widest numbers, and last on the longest line there is, the copy must stay
+// inside the line's room and leave only the number and its separator.
+struct WideLineCase {
+  const char* name;
+  std::string line;
+};
+
+class PuzzleLineWidthTest : public ::testing::TestWithParam<WideLineCase> {};
+
+TEST_P(PuzzleLineWidthTest, WritesTheLineItReads) {
+  const std::string& line = GetParam().line;
+  std::stringbuf input(line);
+  Grid grid;
+  Targets targets{};
+  ASSERT_EQ(std::get<LineRead>(read_puzzle_line(input, grid, targets)), LineRead::puzzle);
+  EXPECT_EQ(PuzzleLine(grid, targets).text(), line);
+}
+
+std::string repeated(const std::string& number, int times) {
+  std::string text;
+  for (int n = 0; n < times; ++n) text += number + " ";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, PuzzleLineWidthTest,
+    ::testing::Values(WideLineCase{"all_widest", repeated("-2147483648", 25) + "-2147483648\n"},
+                      WideLineCase{"widest_then_one_digit", repeated("-2147483648", 25) + "7\n"},
+                      WideLineCase{"widest_then_two_digits", repeated("-2147483648", 25) + "42\n"},
+                      WideLineCase{"widest_then_an_open_cell", repeated("-2147483648", 25) + "0\n"},
+                      WideLineCase{"short_between_wide",
+                                   repeated("-2147483648 5 99", 8) + "2147483647 0\n"},
+                      WideLineCase{"all_one_digit", repeated("9", 25) + "1\n"}),
+    testing::case_name);
+
 // -------------------------------------------------------------------- whole run
 
 TEST(SolveInput, WritesTheFirstCompletion) {

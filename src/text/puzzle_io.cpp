@@ -4,8 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <streambuf>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -223,6 +226,68 @@ void store(const Numbers& numbers, Grid& grid, Targets& targets) {
   }
 }
 
+// The get area of any stream buffer, which std::streambuf shows only to the
+// classes derived from it: a pointer to a protected member, named through a
+// derived class, may be applied to any std::streambuf.
+class GetArea : public std::streambuf {
+ public:
+  // What the buffer holds that has not been taken yet, without asking for
+  // more; empty when it holds nothing (its next sgetc() calls underflow()).
+  static std::string_view unread(std::streambuf& in) {
+    const char* begin = (in.*&GetArea::gptr)();
+    const char* end = (in.*&GetArea::egptr)();
+    if (begin == end) return {};
+    return {begin, static_cast<std::size_t>(end - begin)};
+  }
+  // Takes the first `count` characters of unread().
+  static void take(std::streambuf& in, int count) { (in.*&GetArea::gbump)(count); }
+};
+
+// The longest line looked for in the buffer. It bounds the search for the
+// end of a line that is too long to be a plain one (see read_plain_line).
+constexpr std::size_t kLongestPlainLine = 512;
+
+// The next line, its '\n' included, when `in` holds all of it in its get area
+// and it is at most kLongestPlainLine long; empty otherwise.
+std::string_view buffered_line(std::streambuf& in) {
+  const std::string_view unread = GetArea::unread(in).substr(0, kLongestPlainLine);
+  const std::size_t end = unread.find('\n');
+  if (end == std::string_view::npos) return {};
+  return unread.substr(0, end + 1);
+}
+
+// Reads `line`, which ends in its '\n', when it has the form nearly every
+// line of a batch has: 26 numbers, each an optional '-' and one to nine
+// digits, with blanks before, between and after them. Returns false, having
+// read nothing, on anything else, which read_puzzle_line() then reads as any
+// line.
+//
+// On the lines it takes it is that reader cut short, by the same character
+// classes: such a line has no byte-order mark, no comment and no glued character; each
+// of its numbers ends at a blank or at the '\n', which end a number there;
+// nine digits cannot be out of range, so no number saturates; and after the
+// 26th only blanks stand before the '\n'. It never looks past the '\n',
+// where every loop stops.
+bool read_plain_line(std::string_view line, Numbers& numbers) {
+  constexpr std::uint32_t kMostDigits = 9;  // 999999999 < 2^31
+  const auto* at = reinterpret_cast<const unsigned char*>(line.data());
+  for (std::int32_t& number : numbers) {
+    while (is_blank(*at)) ++at;
+    const bool negative = *at == '-';
+    if (negative) ++at;
+    const unsigned char* const digits = at;
+    std::uint32_t magnitude = 0;  // unsigned: a long run of digits wraps, then is turned away
+    while (is_digit(*at)) magnitude = magnitude * 10 + static_cast<std::uint32_t>(*at++ - '0');
+    // One to nine digits, then a blank or the '\n': white space.
+    const auto length = static_cast<std::uint32_t>(at - digits);
+    if (length - 1 >= kMostDigits || !is_space(*at)) return false;
+    const auto value = static_cast<std::int32_t>(magnitude);
+    number = negative ? -value : value;
+  }
+  while (is_blank(*at)) ++at;
+  return *at == '\n';
+}
+
 }  // namespace
 
 std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets& targets,
@@ -240,6 +305,21 @@ std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets&
 }
 
 LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets, bool first_line) {
+  // Every reading of a line starts by looking at its first character, which
+  // fills an empty buffer (at a terminal or from a pipe: waits for the line).
+  // At the end of the input that reading finds no line either.
+  if (input.sgetc() == Traits::eof()) return LineRead::end;
+  // Nearly every line is plain and in the buffer whole: read where it lies
+  // and taken in one step, as the character-by-character reading below would
+  // read it.
+  if (const std::string_view line = buffered_line(input); !line.empty()) {
+    Numbers numbers;
+    if (read_plain_line(line, numbers)) {
+      GetArea::take(input, static_cast<int>(line.size()));
+      store(numbers, grid, targets);
+      return LineRead::puzzle;
+    }
+  }
   if (first_line) {
     if (auto error = skip_byte_order_mark(input)) {
       skip_line(input);
@@ -331,28 +411,54 @@ std::string describe(const ReadError& error) {
          " numbers (10 targets, then 16 cells)";
 }
 
+namespace {
+
+// Each number from 0 to 99 as it is written on a line, followed by its
+// space, in four bytes: copied whole, then the line goes on by `length`.
+struct ShortNumber {
+  std::array<char, 3> text;  // the digits and a space; the rest is never kept
+  std::uint8_t length;       // digits and space
+};
+static_assert(sizeof(ShortNumber) == 4);
+constexpr auto kShortNumbers = [] {
+  std::array<ShortNumber, 100> numbers{};
+  for (std::size_t n = 0; n < numbers.size(); ++n) {
+    ShortNumber& number = numbers[n];
+    const auto tens = static_cast<char>('0' + n / 10);
+    const auto units = static_cast<char>('0' + n % 10);
+    number.text =
+        n < 10 ? std::array<char, 3>{units, ' ', ' '} : std::array<char, 3>{tens, units, ' '};
+    number.length = n < 10 ? 2 : 3;
+  }
+  return numbers;
+}();
+
+}  // namespace
+
 PuzzleLine::PuzzleLine(const Grid& grid, const Targets& targets) {
   char* at = chars_.data();
-  const auto put = [&](std::int32_t number, char separator) {
-    // Cells are one digit and targets two: those need no conversion call,
-    // which is a library call in some builds (WebAssembly's libc++).
-    if (number >= 10 && number <= 99) {
-      *at++ = static_cast<char>('0' + number / 10);
-      *at++ = static_cast<char>('0' + number % 10);
-    } else if (number >= 0 && number <= 9) {
-      *at++ = static_cast<char>('0' + number);
+  char* const end = chars_.data() + chars_.size();
+  // Writes `number` and a space. Cells are one digit and targets two: those
+  // are copied from kShortNumbers, with no conversion call (a library call
+  // in some builds, WebAssembly's libc++). A copy writes four bytes however
+  // short the number: a number takes at least two, and the line's room holds
+  // the longest 26, so that the two after the last are still inside it.
+  const auto put = [&](std::int32_t number) {
+    if (number >= 0 && number < static_cast<std::int32_t>(kShortNumbers.size())) {
+      const ShortNumber& text = kShortNumbers[static_cast<std::size_t>(number)];
+      std::memcpy(at, &text, sizeof text);
+      at += text.length;
     } else {
-      at = std::to_chars(at, chars_.data() + chars_.size(), number).ptr;
+      at = std::to_chars(at, end, number).ptr;
+      *at++ = ' ';
     }
-    *at++ = separator;
   };
-  for (const std::int32_t target : targets) put(target, ' ');
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      const int i = cell_index(r, c);
-      put(grid.fixed[i] != 0 ? grid.values[i] : 0, r == 3 && c == 3 ? '\n' : ' ');
-    }
+  for (const std::int32_t target : targets) put(target);
+  for (int position = 0; position < kEndPosition; ++position) {
+    const int i = cell_at(position);
+    put(grid.fixed[i] != 0 ? grid.values[i] : 0);
   }
+  at[-1] = '\n';  // the line ends where the last space went
   size_ = static_cast<std::size_t>(at - chars_.data());
 }
 

@@ -83,7 +83,13 @@ using LineOutcome = std::variant<LineRead, ReadError>;
 // the start of the line is skipped, as at the start of a file. The line is
 // consumed whatever it holds, in constant memory however long it is; on
 // success the grid is set as by read_puzzle(), on an error the grid and the
-// targets are left untouched.
+// targets are left untouched. Nothing after the line's '\n' is asked of
+// `input`, so that a batch answers each line as soon as it has come.
+//
+// A line that `input` already holds whole in its get area is read there,
+// without a call per character, when it is plain (numbers of up to nine
+// digits with an optional '-', between blanks); any other line is read one
+// character at a time. Both give the same outcome for the same characters.
 LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets,
                              bool first_line = false);
 
