@@ -69,9 +69,21 @@ function checkWhole(name, argument, value) {
                       `(an integer, a bigint or decimal text), not ${shown(value)}`);
 }
 
-// Each function spelled out: solve() and count() are a microsecond's work,
-// and a shared caller taking the method's name and spread arguments would
-// be a good part of that.
+// The calls on one puzzle line that are not run in a loop: the api's method
+// `name` on `line`, checked, answered, and the instance let go as settle()
+// and failed() say.
+function byLine(name, line) {
+  checkLine(name, line);
+  const { wasm, api } = instance();
+  try {
+    return answered(api[name](line), wasm);
+  } catch (error) {
+    throw failed(error, wasm);
+  }
+}
+
+// solve() and count() spelled out: they are a microsecond's work, and a
+// shared caller taking the method's name would be a good part of that.
 export function solve(line) {
   checkLine("solve", line);
   const { wasm, api } = instance();
@@ -120,67 +132,25 @@ export function all(line, max) {
   }
 }
 export function grade(line) {
-  checkLine("grade", line);
-  const { wasm, api } = instance();
-  try {
-    return answered(api.grade(line), wasm);
-  } catch (error) {
-    throw failed(error, wasm);
-  }
+  return byLine("grade", line);
 }
 export function explain(line) {
-  checkLine("explain", line);
-  const { wasm, api } = instance();
-  try {
-    return answered(api.explain(line), wasm);
-  } catch (error) {
-    throw failed(error, wasm);
-  }
+  return byLine("explain", line);
 }
 export function hint(line) {
-  checkLine("hint", line);
-  const { wasm, api } = instance();
-  try {
-    return answered(api.hint(line), wasm);
-  } catch (error) {
-    throw failed(error, wasm);
-  }
+  return byLine("hint", line);
 }
 export function steps(line) {
-  checkLine("steps", line);
-  const { wasm, api } = instance();
-  try {
-    return answered(api.steps(line), wasm);
-  } catch (error) {
-    throw failed(error, wasm);
-  }
+  return byLine("steps", line);
 }
 export function hintSteps(line) {
-  checkLine("hintSteps", line);
-  const { wasm, api } = instance();
-  try {
-    return answered(api.hintSteps(line), wasm);
-  } catch (error) {
-    throw failed(error, wasm);
-  }
+  return byLine("hintSteps", line);
 }
 export function spare(line) {
-  checkLine("spare", line);
-  const { wasm, api } = instance();
-  try {
-    return answered(api.spare(line), wasm);
-  } catch (error) {
-    throw failed(error, wasm);
-  }
+  return byLine("spare", line);
 }
 export function suggest(line) {
-  checkLine("suggest", line);
-  const { wasm, api } = instance();
-  try {
-    return answered(api.suggest(line), wasm);
-  } catch (error) {
-    throw failed(error, wasm);
-  }
+  return byLine("suggest", line);
 }
 export function generate(n, seed, difficulty) {
   checkWhole("generate", "n", n);
