@@ -239,7 +239,10 @@ class GetArea : public std::streambuf {
     if (begin == end) return {};
     return {begin, static_cast<std::size_t>(end - begin)};
   }
-  // Takes the first `count` characters of unread().
+  // Takes the first `count` characters of unread(). (`in` changes: gbump()
+  // moves its get pointer, through a pointer to member cppcheck does not
+  // follow.)
+  // cppcheck-suppress constParameter
   static void take(std::streambuf& in, int count) { (in.*&GetArea::gbump)(count); }
 };
 
@@ -422,13 +425,17 @@ struct ShortNumber {
 static_assert(sizeof(ShortNumber) == 4);
 constexpr auto kShortNumbers = [] {
   std::array<ShortNumber, 100> numbers{};
-  for (std::size_t n = 0; n < numbers.size(); ++n) {
+  for (std::size_t n = 0; n != numbers.size(); ++n) {
     ShortNumber& number = numbers[n];
     const auto tens = static_cast<char>('0' + n / 10);
     const auto units = static_cast<char>('0' + n % 10);
-    number.text =
-        n < 10 ? std::array<char, 3>{units, ' ', ' '} : std::array<char, 3>{tens, units, ' '};
-    number.length = n < 10 ? 2 : 3;
+    if (n < 10) {
+      number.text = {units, ' ', ' '};
+      number.length = 2;
+    } else {
+      number.text = {tens, units, ' '};
+      number.length = 3;
+    }
   }
   return numbers;
 }();
