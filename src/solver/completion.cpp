@@ -13,7 +13,6 @@ using Wide = std::int64_t;
 struct Span {
   Wide lo;
   Wide hi;
-  bool empty() const { return lo > hi; }
 };
 
 // Pre: neither span empty (an empty one could widen into a non-empty sum).
