@@ -337,23 +337,12 @@ TEST(FormatGrid, WritesEachValueFollowedByABar) {
       "-5 | 2 | 12 | 8 | \n1 | 9 | 1 | 9 | \n7 | 5 | -3 | 3 | \n1 | 9 | 2 | -2147483648 | \n");
 }
 
-// One- and two-digit numbers take a short path of their own; the numbers
-// around its edges and at the ends of the range must come out as the general
-// conversion writes them, and read back as the same puzzle.
-TEST(PuzzleLine, WritesEveryNumberAndReadsBack) {
-  const std::string line =
-      "0 9 10 99 100 -1 -9 -10 2147483647 -2147483648 "
-      "0 1 9 10 11 98 99 100 -1 -10 -99 -100 2147483647 -2147483648 0 7\n";
-  std::stringbuf input(line);
-  Grid grid;
-  Targets targets{};
-  ASSERT_EQ(std::get<LineRead>(read_puzzle_line(input, grid, targets)), LineRead::puzzle);
-  EXPECT_EQ(PuzzleLine(grid, targets).text(), line);
-}
-
-// A short number is copied in four bytes whatever its length: beside the
-// widest numbers, and last on the longest line there is, the copy must stay
-// inside the line's room and leave only the number and its separator.
+// One- and two-digit numbers take a short path of their own, copied in four
+// bytes whatever their length. The numbers around its edges and at the ends
+// of the range must come out as the general conversion writes them, and
+// read back as the same puzzle; beside the widest numbers, and last on the
+// longest line there is, the copy must stay inside the line's room and leave
+// only the number and its separator.
 struct WideLineCase {
   const char* name;
   std::string line;
@@ -378,7 +367,11 @@ std::string repeated(const std::string& number, int times) {
 
 INSTANTIATE_TEST_SUITE_P(
     Widths, PuzzleLineWidthTest,
-    ::testing::Values(WideLineCase{"all_widest", repeated("-2147483648", 25) + "-2147483648\n"},
+    ::testing::Values(WideLineCase{"edges_of_the_short_path",
+                                   "0 9 10 99 100 -1 -9 -10 2147483647 -2147483648 "
+                                   "0 1 9 10 11 98 99 100 -1 -10 -99 -100 2147483647 "
+                                   "-2147483648 0 7\n"},
+                      WideLineCase{"all_widest", repeated("-2147483648", 25) + "-2147483648\n"},
                       WideLineCase{"widest_then_one_digit", repeated("-2147483648", 25) + "7\n"},
                       WideLineCase{"widest_then_two_digits", repeated("-2147483648", 25) + "42\n"},
                       WideLineCase{"widest_then_an_open_cell", repeated("-2147483648", 25) + "0\n"},
