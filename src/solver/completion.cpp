@@ -124,6 +124,14 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
         sum.lo & 1};
   }
 
+  // Adds to `*probes` the pairs of `whole_rows` values of n_0 and the first
+  // `more` of the next: once, as the loop below returns, which keeps the
+  // count out of the few dozen instructions of each pair.
+  const auto count_pairs = [&](Wide whole_rows, std::size_t more) {
+    if (probes == nullptr) return;
+    *probes += static_cast<std::uint64_t>(std::max(whole_rows, Wide{0})) * inner_count + more;
+  };
+
   // Every completion has one (n_0, n_1). Given it, the columns hold by
   // construction, and rows 2 and 3 and the anti-diagonal follow from rows 0
   // and 1 and the main diagonal, so the pair works exactly when the middle
@@ -156,7 +164,6 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
     const bool y12_is_one = y12.lo == y12.hi;
 
     for (std::size_t k = 0; k < inner_count; ++k) {
-      if (probes != nullptr) ++*probes;
       const Inner& in = inner[k];
       const Wide d_lo = std::max(std::max(std::max(in.lo[0], in.lo[1] + lo[1]), in.lo[2] + lo[2]),
                                  std::max(std::max(lo[3], in.lo[4] + lo[4]), in.lo[5] + lo[5]));
@@ -172,9 +179,13 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
       const Wide parity = y12_is_one ? middle_parity : outer_parity;
       // The lowest integer from d_lo up with the parity asked, if any.
       const Wide lowest = parity_asked ? d_lo + ((d_lo ^ parity) & 1) : d_lo;
-      if (lowest <= d_hi) return true;
+      if (lowest <= d_hi) {
+        count_pairs(n0 - n0_range.lo, k + 1);
+        return true;
+      }
     }
   }
+  count_pairs(n0_range.hi - n0_range.lo + 1, 0);
   return false;
 }
 

@@ -553,6 +553,11 @@ class Search {
   // 17 x 17 steps of the test when tried one by one, where halving asks it
   // about three times over nine values; a test that finds a completion
   // mostly stops early, so a first value that has one costs little more.
+  // When the values are known to hold a live one, the test is first asked
+  // about all but the highest: the hardest puzzles found have the highest
+  // value as the answer at several cells, which halving reaches only after
+  // three tests that each try every sum, and this reaches after one. When
+  // the answer is lower, it costs one test that finds a completion.
   // `known_live`: on entry, whether `candidates` are known to hold a value
   // with a completion behind it; on return, whether the lowest value
   // returned is known to have one (then it needs no test of its own).
@@ -560,16 +565,26 @@ class Search {
   // values dropped are the only difference, and none of them has a
   // completion.
   Values drop_dead(int i, Values candidates, const detail::Bounds& bounds, bool& known_live) const {
+    // Whether a completion has the cell within the span of `values`.
+    const auto live_within = [&](Values values) {
+      detail::Bounds within = bounds;
+      within.lo[i] = std::countr_zero(values);
+      within.hi[i] = static_cast<int>(std::bit_width(values)) - 1;
+      return detail::can_complete(grid_, targets_, within, probes());
+    };
     // The lowest value of `live` is always the lowest of `candidates`.
     Values live = candidates;
+    if (known_live && std::popcount(live) > 2) {
+      const Values highest = Values{1} << (std::bit_width(live) - 1);
+      // Live as a whole, so the highest value is live when the rest is not.
+      if (!live_within(live & ~highest)) return highest;
+      live &= ~highest;
+    }
     while (std::popcount(live) > 1) {
       Values upper = live;
       for (int k = (std::popcount(live) + 1) / 2; k > 0; --k) upper &= upper - 1;
       const Values lower = live & ~upper;
-      detail::Bounds within = bounds;
-      within.lo[i] = std::countr_zero(lower);
-      within.hi[i] = static_cast<int>(std::bit_width(lower)) - 1;
-      if (detail::can_complete(grid_, targets_, within, probes())) {
+      if (live_within(lower)) {
         live = lower;
         known_live = true;
       } else {
