@@ -124,10 +124,11 @@ namespace {
 // in the plain search's order, so that all three meet the completions the
 // plain search meets, in its order:
 //
-// 1. The opening walks like the plain search, reading each cell's rules off
-//    the grid with nothing set up beforehand. It settles the puzzles that the
-//    plain search settles in a few steps, at no more cost, and it passes for
-//    free over the trunk: the cells forced before any choice of value.
+// 1. On a puzzle with few open cells, the opening walks like the plain
+//    search, reading each cell's rules off the grid with nothing set up
+//    beforehand. It settles the puzzles that the plain search settles in a
+//    few steps, at no more cost. With more open cells the Search's set-up
+//    pays off at once, and the Search starts at the first open cell.
 // 2. The Search takes over where the opening stops. It sets up fourteen
 //    groups of four cells whose sums every completion fixes, and cuts values
 //    by each group and by pairs of open cells, so that a typical puzzle takes
@@ -461,19 +462,24 @@ class Search {
   // stop, and the grid then holds the completion it was shown.
   bool run(int position) {
     gave_up_ = false;
-    return path_ != nullptr ? walk<true>(position) : walk<false>(position);
+    nodes_ = 0;
+    const bool found =
+        limited_ ? (path_ != nullptr ? walk<true, true>(position) : walk<false, true>(position))
+                 : (path_ != nullptr ? walk<true, false>(position) : walk<false, false>(position));
+    if (stats_ != nullptr) stats_->nodes += nodes_;
+    return found;
   }
 
  private:
   // run() from `position` on; while Resuming, the open positions before
   // resume_at_ start at the path's values.
-  template <bool Resuming>
+  template <bool Resuming, bool Limited>
   bool walk(int position) {
-    if (stats_ != nullptr) ++stats_->nodes;
+    ++nodes_;
     const std::uint32_t ahead = (~fixed_ & kAllPositions) >> position;
     if (ahead == 0) return reached_end();
     const int p = position + std::countr_zero(ahead);
-    if (limited_) {
+    if constexpr (Limited) {
       if (budget_ == 0) {
         gave_up_ = true;
         return false;
@@ -485,15 +491,15 @@ class Search {
                         partner_allows(p, groups[2]) & partner_allows(p, groups[3]);
     const bool resuming = Resuming && p < resume_at_;
     if (resuming) candidates &= ~Values{0} << (*path_)[p];
-    if (!limited_ && p < 8) return walk_tested(p, candidates, resuming);
+    if (!Limited && p < 8) return walk_tested(p, candidates, resuming);
     while (candidates != 0) {
       const auto v = static_cast<State>(std::countr_zero(candidates));
       candidates &= candidates - 1;
       place(p, v);
       const bool on_path = resuming && static_cast<std::int32_t>(v) == (*path_)[p];
-      if (on_path ? walk<true>(p + 1) : walk<false>(p + 1)) return true;
+      if (on_path ? walk<true, Limited>(p + 1) : walk<false, Limited>(p + 1)) return true;
       lift(p, v);
-      if (gave_up_) return false;
+      if (Limited && gave_up_) return false;
     }
     return false;
   }
@@ -537,7 +543,7 @@ class Search {
       const bool open_ahead =
           known_live ||
           (narrows_ ? detail::can_complete(grid_, targets_, bounds, probes()) : completable());
-      completed = open_ahead && (on_path ? walk<true>(p + 1) : walk<false>(p + 1));
+      completed = open_ahead && (on_path ? walk<true, false>(p + 1) : walk<false, false>(p + 1));
       if (!completed) lift(p, v);
     }
     narrowed_ = outer;
@@ -721,6 +727,7 @@ class Search {
   const detail::Bounds* narrowed_ = nullptr;  // the bounds of the tested cell the walk is past
   CompletionVisitor* visitor_ = nullptr;
   std::uint64_t visited_ = 0;
+  std::uint64_t nodes_ = 0;  // walk() entries in this run(), added to stats_ as it returns
 };
 
 // ------------------------------------------------------------------ budgets
@@ -728,7 +735,9 @@ class Search {
 // Puzzles with at most this many open cells are left to the opening for a
 // while: its steps are the cheapest, and with so few open cells the plain
 // search's walk is usually short. With more, the Search's set-up pays off
-// at once, and the opening only walks the trunk.
+// at once: the opening is left out, as walking the cells forced before any
+// choice cost more than the Search's own steps over them (some 3% of a
+// generated puzzle's solve).
 constexpr int kFewOpenCells = 7;
 // The steps the opening may take on such a puzzle before it hands on.
 constexpr std::uint64_t kOpeningSteps = 16;
@@ -747,15 +756,18 @@ constexpr std::uint64_t kUntestedSteps = 120;
 int search_from(int position, Grid& grid, const Targets& targets, SearchStats* stats) {
   int open = 0;
   for (int p = position; p < kEndPosition; ++p) open += 1 - grid.fixed[kCellAt[p]];
-  Opening opening(grid, targets, open <= kFewOpenCells ? kOpeningSteps : 0, stats);
-  const Opening::Outcome outcome = opening.run(position);
-  if (outcome != Opening::Outcome::kHandedOn) {
-    return outcome == Opening::Outcome::kCompleted ? 1 : 0;
+  const bool opens = open <= kFewOpenCells;
+  Opening opening(grid, targets, kOpeningSteps, stats);
+  if (opens) {
+    const Opening::Outcome outcome = opening.run(position);
+    if (outcome != Opening::Outcome::kHandedOn) {
+      return outcome == Opening::Outcome::kCompleted ? 1 : 0;
+    }
   }
   if (detail::totals_agree(targets)) {
     Search search(grid, targets, stats);
     if (search.completable_at_once()) {
-      search.resume(opening.resume_at(), opening.path());
+      if (opens) search.resume(opening.resume_at(), opening.path());
       search.limit_to(kUntestedSteps);
       if (search.run(position)) return 1;
       if (search.gave_up()) {
