@@ -76,9 +76,12 @@ void expect_brute_force_agrees(int fewest, Draw draw) {
     for (int n = 0; n < (open <= 3 ? 1500 : 150); ++n) {
       const Case c = draw(open);
       const bool expected = brute_force(c.grid, c.targets, c.bounds);
-      ASSERT_EQ(detail::can_complete(c.grid, c.targets, c.bounds), expected)
-          << "open cells " << open << ", targets of\n"
-          << testing::puzzle_text({c.targets, testing::values_of(c.grid)});
+      // Eight pairs at a time where the numbers allow, and one at a time.
+      for (const bool small : {detail::small_numbers(c.grid, c.targets), false}) {
+        ASSERT_EQ(detail::can_complete(c.grid, c.targets, c.bounds, small), expected)
+            << "open cells " << open << (small ? ", eight pairs at a time" : "") << ", targets of\n"
+            << testing::puzzle_text({c.targets, testing::values_of(c.grid)});
+      }
       yes += expected ? 1 : 0;
       ++cases;
     }

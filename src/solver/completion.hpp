@@ -34,10 +34,19 @@ struct Bounds {
   std::array<std::int32_t, 16> hi;
 };
 
+// Whether every target and every fixed cell's value lies within
+// -2000..2000, as in any puzzle a person sets; open cells are not read.
+// Then the exact test can work in 16 bits, and tries eight pairs at once
+// where the processor has SSE2. Costs some 50 steps: a caller that tests one
+// grid many times, fixing only values 1..9 between, asks once.
+bool small_numbers(const Grid& grid, const Targets& targets);
+
 // As above, with each open cell held within `bounds` instead of 1..9: whether
 // some completion has every open cell within its bounds. Exact as above, and
 // quicker the narrower the bounds: the pairs tried are those the bounds leave.
-bool can_complete(const Grid& grid, const Targets& targets, const Bounds& bounds,
+// `small`: small_numbers(grid, targets), or false, which is always allowed
+// and makes the test try one pair at a time.
+bool can_complete(const Grid& grid, const Targets& targets, const Bounds& bounds, bool small,
                   std::uint64_t* probes = nullptr);
 
 }  // namespace sumgrid::detail

@@ -441,6 +441,7 @@ class Search {
   void test_rows_0_and_1(bool narrowing) {
     limited_ = false;
     narrows_ = narrowing;
+    small_ = detail::small_numbers(grid_, targets_);
   }
   // Whether the last run() gave up.
   bool gave_up() const { return gave_up_; }
@@ -541,8 +542,8 @@ class Search {
       place(p, v);
       const bool on_path = resuming && static_cast<std::int32_t>(v) == (*path_)[p];
       const bool open_ahead =
-          known_live ||
-          (narrows_ ? detail::can_complete(grid_, targets_, bounds, probes()) : completable());
+          known_live || (narrows_ ? detail::can_complete(grid_, targets_, bounds, small_, probes())
+                                  : completable());
       completed = open_ahead && (on_path ? walk<true, false>(p + 1) : walk<false, false>(p + 1));
       if (!completed) lift(p, v);
     }
@@ -576,7 +577,7 @@ class Search {
       detail::Bounds within = bounds;
       within.lo[i] = std::countr_zero(values);
       within.hi[i] = static_cast<int>(std::bit_width(values)) - 1;
-      return detail::can_complete(grid_, targets_, within, probes());
+      return detail::can_complete(grid_, targets_, within, small_, probes());
     };
     // The lowest value of `live` is always the lowest of `candidates`.
     Values live = candidates;
@@ -718,6 +719,9 @@ class Search {
   std::array<Wide, 4> derived_;          // the sums of the groups past the ten lines
   std::uint32_t fixed_ = 0;              // bit p for a fixed cell at position p
   bool completable_at_once_ = true;
+  // detail::small_numbers() of the grid as test_rows_0_and_1() found it;
+  // the walk fixes only values 1..9.
+  bool small_ = false;
   bool limited_ = false;
   bool narrows_ = false;  // whether completable() narrows first
   std::uint64_t budget_ = 0;
