@@ -174,8 +174,8 @@ bool totals_agree(const Targets& targets) {
 namespace {
 
 // The test itself, on each cell's domain: what it may hold.
-bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targets, bool small,
-                         std::uint64_t* probes) {
+bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targets,
+                         [[maybe_unused]] bool small, std::uint64_t* probes) {
   const auto cell = [&](int row, int column) { return domain[cell_index(row, column)]; };
   const auto target = [&](int line) -> Wide { return targets[line]; };
   const Wide r0 = target(row_target(0));
