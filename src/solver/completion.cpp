@@ -57,6 +57,8 @@ struct Inner {
 constexpr std::size_t kMostInner = 17;
 
 #if defined(__SSE2__)
+// SSE2 is part of every x86-64 processor; on other targets the test keeps to
+// its pair loop.
 // The n_1 side of the pair test in 16-bit lanes, eight values of n_1 to a
 // block, so that one n_0 is tried against eight of them at once.
 class Lanes {
