@@ -59,12 +59,13 @@ constexpr std::size_t kMostInner = 17;
 #if defined(__SSE2__)
 // SSE2 is part of every x86-64 processor; on other targets the test keeps to
 // its pair loop.
+
 // The n_1 side of the pair test in 16-bit lanes, eight values of n_1 to a
 // block, so that one n_0 is tried against eight of them at once.
 class Lanes {
  public:
-  // Sets lane k to `in`. Pre: open() of more than k, and fits_16_bits() of
-  // the domain and targets `in` came from.
+  // Sets lane k to `in`. Pre: open() of more than k, and `in` worked out
+  // from targets and domains within -kSmall..kSmall.
   void set(std::size_t k, const Inner& in) {
     for (std::size_t t = 0; t < kLaneTerms; ++t) {
       lo_[t][k] = static_cast<std::int16_t>(in.lo[kTermOf[t]]);
@@ -141,7 +142,8 @@ class Lanes {
   // The terms with a part of n_1 (term 3 has none).
   static constexpr std::size_t kLaneTerms = 5;
   static constexpr std::array<std::size_t, kLaneTerms> kTermOf = {0, 1, 2, 4, 5};
-  // Beyond any d of a real lane, and with room to add 1.
+  // Beyond any end of d of a real lane (at most 12 kSmall), with room to
+  // add 1.
   static constexpr std::int16_t kPast = 16 * kSmall;
   using Row = std::array<std::int16_t, kLanes>;
 
@@ -218,16 +220,17 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
   // for each n_1 and once for each n_0, and a pair costs six sums, a max and a
   // min for each end of d, and its parity: a few dozen instructions.
   //
-  // Post: inner[0..inner_count) holds each n_1 of n1_range in ascending
-  // order; y1, y2, x1 and x2 are not empty for any of them. The range spans
-  // at most 17 values, as a cell spans at most 9.
-  std::array<Inner, kMostInner>
-      inner;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
+  // Post: inner[0..inner_count), or the lanes 0..inner_count when the
+  // numbers are small, hold each n_1 of n1_range in ascending order; y1, y2,
+  // x1 and x2 are not empty for any of them. The range spans at most 17
+  // values, as a cell spans at most 9.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): filled below
+  std::array<Inner, kMostInner> inner;
   std::size_t inner_count = 0;
 #if defined(__SSE2__)
   // The same, in 16-bit lanes instead, when the values fit.
   const bool in_lanes = small;
-  Lanes lanes;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
+  Lanes lanes;  // NOLINT(cppcoreguidelines-pro-type-member-init): set by open() and set()
   if (in_lanes)
     lanes.open(static_cast<std::size_t>(std::max(n1_range.hi - n1_range.lo + 1, Wide{0})));
 #endif
