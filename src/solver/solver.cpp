@@ -740,8 +740,9 @@ class Search {
 // while: its steps are the cheapest, and with so few open cells the plain
 // search's walk is usually short. With more, the Search's set-up pays off
 // at once: the opening is left out, as walking the cells forced before any
-// choice cost more than the Search's own steps over them (some 3% of a
-// generated puzzle's solve).
+// choice cost more than the Search's own steps over them (some 4% of a
+// generated puzzle's instructions, and more of its time, as the opening's
+// branches are hard to predict).
 constexpr int kFewOpenCells = 7;
 // The steps the opening may take on such a puzzle before it hands on.
 constexpr std::uint64_t kOpeningSteps = 16;
