@@ -141,13 +141,16 @@ TEST(CanComplete, FixedValuesOutsideDigitsMatchBruteForce) {
 
 TEST(CanComplete, DecidesAnEmptyGridByItsTargets) {
   const Grid empty = testing::make_grid({});
-  EXPECT_TRUE(detail::can_complete(empty, testing::kExampleTargets));
+  const auto completes = [&](const Targets& targets) {
+    return detail::can_complete(empty, targets, detail::small_numbers(empty, targets));
+  };
+  EXPECT_TRUE(completes(testing::kExampleTargets));
   // Rows and columns with different totals.
-  EXPECT_FALSE(detail::can_complete(empty, Targets{20, 20, 20, 20, 20, 20, 20, 20, 20, 21}));
+  EXPECT_FALSE(completes(Targets{20, 20, 20, 20, 20, 20, 20, 20, 20, 21}));
   // Rows 1 and 2, columns 0 and 3 and the diagonals with an odd total.
-  EXPECT_FALSE(detail::can_complete(empty, Targets{20, 20, 20, 20, 20, 21, 20, 20, 20, 20}));
+  EXPECT_FALSE(completes(Targets{20, 20, 20, 20, 20, 21, 20, 20, 20, 20}));
   // A diagonal below four ones.
-  EXPECT_FALSE(detail::can_complete(empty, Targets{20, 20, 20, 20, 3, 20, 20, 20, 20, 20}));
+  EXPECT_FALSE(completes(Targets{20, 20, 20, 20, 3, 20, 20, 20, 20, 20}));
 }
 
 }  // namespace

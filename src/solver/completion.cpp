@@ -346,12 +346,12 @@ bool small_numbers(const Grid& grid, const Targets& targets) {
   return all_small;
 }
 
-bool can_complete(const Grid& grid, const Targets& targets, std::uint64_t* probes) {
+bool can_complete(const Grid& grid, const Targets& targets, bool small, std::uint64_t* probes) {
   std::array<Span, 16> domain{};
   for (int i = 0; i < 16; ++i) {
     domain[i] = grid.fixed[i] != 0 ? Span{grid.values[i], grid.values[i]} : Span{1, 9};
   }
-  return can_complete_within(domain, targets, small_numbers(grid, targets), probes);
+  return can_complete_within(domain, targets, small, probes);
 }
 
 bool can_complete(const Grid& grid, const Targets& targets, const Bounds& bounds, bool small,

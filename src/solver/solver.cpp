@@ -423,7 +423,7 @@ class Search {
   bool completable_at_once() const { return completable_at_once_; }
 
   // The exact test, on the grid as it stands.
-  bool completable() const { return detail::can_complete(grid_, targets_, probes()); }
+  bool completable() const { return detail::can_complete(grid_, targets_, small_, probes()); }
 
   // Makes run() give up once it has entered `cells` open cells, and ask
   // nothing of the exact test.
