@@ -22,6 +22,14 @@
 // right after the other, eleven times; the table gives the medians of the
 // times and of each turn's ratios of the module to the program writing a
 // file.
+//
+// Beside batch() it times the WebAssembly's own part of it: the bridge's
+// sumgrid_batch called on the same text already in the memory of a second
+// instance, with no answer made into a string. What batch() takes beyond
+// that is copying the text in (a few hundredths of a microsecond a puzzle)
+// and making the one answer string, a large new object in memory the
+// process has not used before, whose cost is mostly the machine's for
+// supplying fresh pages.
 import { readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -31,6 +39,7 @@ import { median, NativeBatch, nativeAnswers, wellPosedSet } from "./native_batch
 const pageDir = resolve(process.argv[2] ?? "build/web/page");
 const program = resolve(process.argv[3] ?? "build/web/native/sumgrid");
 const sumgrid = await import(pathToFileURL(join(pageDir, "sumgrid.mjs")).href);
+const { default: createSumgridWasm } = await import(pathToFileURL(join(pageDir, "sumgrid-wasm.mjs")).href);
 
 const set = wellPosedSet(program);
 const copies = 50;
@@ -53,6 +62,17 @@ function batchRound(mode) {
   sumgrid.batch(book, mode);
   return Number(process.hrtime.bigint() - start) / 1e9 / native.puzzles;
 }
+// The WebAssembly's own part of batchRound(): a second instance, with the
+// book already in its memory.
+const wasm = createSumgridWasm({ print() {}, printErr() {} });
+const bookBytes = wasm._malloc(3 * book.length + 1) >>> 0;
+const bookSize = new TextEncoder().encodeInto(book, wasm.HEAPU8.subarray(bookBytes)).written;
+function callRound(mode) {
+  const kind = mode === "solve" ? 0 : 1;
+  const start = process.hrtime.bigint();
+  if (wasm._sumgrid_batch(bookBytes, bookSize, kind) !== 0) throw new Error("the bridge's batch failed");
+  return Number(process.hrtime.bigint() - start) / 1e9 / native.puzzles;
+}
 const micro = (seconds) => `${(seconds * 1e6).toFixed(2)} µs`;
 const ratio = (values) => `${median(values).toFixed(2)} (${Math.min(...values).toFixed(2)}–${Math.max(...values).toFixed(2)})`;
 
@@ -67,26 +87,32 @@ for (const [name, run, options] of [["solve", sumgrid.solve, []], ["count", sumg
   }
   webRound(run);  // V8 compiles the WebAssembly's hot functions again once they are hot
   batchRound(name);
+  callRound(name);
   const toFile = [];
   const discarded = [];
   const web = [];
   const batched = [];
+  const called = [];
   for (let turn = 0; turn < 11; ++turn) {
     toFile.push(native.perPuzzle(options, true));
     web.push(webRound(run));
     batched.push(batchRound(name));
+    called.push(callRound(name));
     discarded.push(native.perPuzzle(options, false));
   }
   const lineRatios = web.map((time, k) => time / toFile[k]);
   const batchRatios = batched.map((time, k) => time / toFile[k]);
+  const callRatios = called.map((time, k) => time / toFile[k]);
   rows.push(`| ${name} | ${micro(median(toFile))} | ${micro(median(discarded))} | ${micro(median(web))} | ` +
-            `${micro(median(batched))} | ${ratio(lineRatios)} | ${ratio(batchRatios)} |`);
+            `${micro(median(batched))} | ${micro(median(called))} | ${ratio(lineRatios)} | ` +
+            `${ratio(batchRatios)} | ${ratio(callRatios)} |`);
 }
 native.remove();
 
 console.log(`Node ${process.version}, well-posed set (2000 puzzles, seed 20261213), one processor\n`);
 console.log("| per puzzle | native `sumgrid --batch`, to a file | native, output discarded | " +
-            "sumgrid.mjs, one line a call | sumgrid.mjs, batch() of the file | " +
-            "ratio, one line a call / to a file (turns) | ratio, batch() / to a file (turns) |");
-console.log("|---|---:|---:|---:|---:|---:|---:|");
+            "sumgrid.mjs, one line a call | sumgrid.mjs, batch() of the file | batch()'s WebAssembly call alone | " +
+            "ratio, one line a call / to a file (turns) | ratio, batch() / to a file (turns) | " +
+            "ratio, WebAssembly call / to a file (turns) |");
+console.log("|---|---:|---:|---:|---:|---:|---:|---:|---:|");
 for (const row of rows) console.log(row);
