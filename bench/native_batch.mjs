@@ -1,9 +1,10 @@
-// What web_benchmark.mjs and page_benchmark.mjs share: the well-posed set,
-// the native program's batch over it, and medians.
+// What the web benchmarks share: the well-posed set, the native program's
+// batch over it, the module's WebAssembly called on its own, and medians.
 import { closeSync, mkdtempSync, openSync, rmSync, writeFileSync } from "node:fs";
 import { execFileSync, spawnSync } from "node:child_process";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
 
 // The well-posed set of batch_benchmark: the 2000 puzzles `program` makes
 // from seed 20261213, one line each.
@@ -16,6 +17,26 @@ export function wellPosedSet(program) {
 export function nativeAnswers(program, set, options = []) {
   return execFileSync(program, ["--batch", ...options], { input: set.join("\n") + "\n", encoding: "utf8" })
     .split("\n").slice(0, -1);
+}
+
+// The bridge's sumgrid_batch as batch(text, mode) runs it, but in an
+// instance of its own of the WebAssembly in `pageDir`, with `text` copied
+// into its memory once: the WebAssembly's own part of batch(), without the
+// copy in or the answer made into a string. Returns a function of the mode
+// ("solve", "count" or "grade") that runs it once.
+export const batchModes = new Map([["solve", 0], ["count", 1], ["grade", 2]]);
+export async function bridgeBatch(pageDir, text) {
+  const url = pathToFileURL(join(resolve(pageDir), "sumgrid-wasm.mjs")).href;
+  const { default: createSumgridWasm } = await import(url);
+  const wasm = createSumgridWasm({ print() {}, printErr() {} });
+  const room = 3 * text.length + 1;  // encodeInto writes at most three bytes a code unit
+  const at = wasm._malloc(room) >>> 0;
+  const size = new TextEncoder().encodeInto(text, wasm.HEAPU8.subarray(at, at + room)).written;
+  return (mode) => {
+    if (wasm._sumgrid_batch(at, size, batchModes.get(mode)) !== 0) {
+      throw new Error(`the bridge's batch of ${pageDir} failed`);
+    }
+  };
 }
 
 export function median(values) {

@@ -34,12 +34,11 @@ import { readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
-import { median, NativeBatch, nativeAnswers, wellPosedSet } from "./native_batch.mjs";
+import { bridgeBatch, median, NativeBatch, nativeAnswers, wellPosedSet } from "./native_batch.mjs";
 
 const pageDir = resolve(process.argv[2] ?? "build/web/page");
 const program = resolve(process.argv[3] ?? "build/web/native/sumgrid");
 const sumgrid = await import(pathToFileURL(join(pageDir, "sumgrid.mjs")).href);
-const { default: createSumgridWasm } = await import(pathToFileURL(join(pageDir, "sumgrid-wasm.mjs")).href);
 
 const set = wellPosedSet(program);
 const copies = 50;
@@ -62,15 +61,11 @@ function batchRound(mode) {
   sumgrid.batch(book, mode);
   return Number(process.hrtime.bigint() - start) / 1e9 / native.puzzles;
 }
-// The WebAssembly's own part of batchRound(): a second instance, with the
-// book already in its memory.
-const wasm = createSumgridWasm({ print() {}, printErr() {} });
-const bookBytes = wasm._malloc(3 * book.length + 1) >>> 0;
-const bookSize = new TextEncoder().encodeInto(book, wasm.HEAPU8.subarray(bookBytes)).written;
+// The WebAssembly's own part of batchRound().
+const bridge = await bridgeBatch(pageDir, book);
 function callRound(mode) {
-  const kind = mode === "solve" ? 0 : 1;
   const start = process.hrtime.bigint();
-  if (wasm._sumgrid_batch(bookBytes, bookSize, kind) !== 0) throw new Error("the bridge's batch failed");
+  bridge(mode);
   return Number(process.hrtime.bigint() - start) / 1e9 / native.puzzles;
 }
 const micro = (seconds) => `${(seconds * 1e6).toFixed(2)} µs`;

@@ -16,11 +16,10 @@
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
-import { median, wellPosedSet } from "./native_batch.mjs";
+import { batchModes, bridgeBatch, median, wellPosedSet } from "./native_batch.mjs";
 
 const [mode, program, ...dirs] = process.argv.slice(2);
-const kinds = new Map([["solve", 0], ["count", 1], ["grade", 2]]);
-if (!kinds.has(mode) || program === undefined || dirs.length === 0) {
+if (!batchModes.has(mode) || program === undefined || dirs.length === 0) {
   throw new Error("usage: node bench/web_builds.mjs solve|count|grade NATIVE_PROGRAM PAGE_DIR...");
 }
 const copies = 5;
@@ -31,14 +30,9 @@ const puzzles = set.length * copies;
 
 const builds = [];
 for (const dir of dirs) {
-  const url = (name) => pathToFileURL(join(resolve(dir), name)).href;
-  const module = await import(url("sumgrid.mjs"));
-  // A second instance of the same WebAssembly, called directly.
-  const { default: createSumgridWasm } = await import(url("sumgrid-wasm.mjs"));
-  const wasm = createSumgridWasm({ print() {}, printErr() {} });
-  const text = wasm._malloc(book.length) >>> 0;
-  const size = new TextEncoder().encodeInto(book, wasm.HEAPU8.subarray(text, text + book.length)).written;
-  const call = () => wasm._sumgrid_batch(text, size, kinds.get(mode));
+  const module = await import(pathToFileURL(join(resolve(dir), "sumgrid.mjs")).href);
+  const bridge = await bridgeBatch(dir, book);
+  const call = () => bridge(mode);
   builds.push({ dir, module, call, whole: [], own: [] });
 }
 const expected = builds[0].module.batch(book, mode);
