@@ -75,6 +75,8 @@ const std::string kGenerated =
 const std::string kGeneratedHard =
     testing::read_file(std::string(SUMGRID_TEST_DATA_DIR) + "/generate-3-seed-7-hard.txt");
 
+const std::string kExamples = std::string(SUMGRID_EXAMPLES_DIR) + "/";
+
 const std::string kEnded = "the input ended; a puzzle is 26 numbers (10 targets, then 16 cells)\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "sumgrid: input number 1 (the target of column 1): " + kEnded, 1},
         CliCase{"comment", "# a puzzle\n" + std::string(testing::kWorkedText), "", "",
                 "sumgrid: input number 1 (the target of column 1): expected an integer, found "
-                "\"#\"; '#' comments are read only with options, such as --count\n",
+                "\"#\"; '#' comments are read only with arguments, such as 'sumgrid -' (standard "
+                "input) or --count\n",
                 1},
         CliCase{"junk_glued_to_the_last_number",
                 "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 0x9", "", "",
@@ -187,13 +190,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "column 4 adds up to 20: 20 - 3 - 2 - 6 = 9, so row 4, column 4 is 9 (last cell)\n",
                 "", 0},
         // Every given of a full correct grid is spare (its row decides it).
+        // A full grid is easy (no step is needed), and so is any grid with
+        // one open cell: its line's last cell places it.
         CliCase{"spare_in_a_full_grid", kSolvedLine, "--spare",
-                "row 1, column 1\nrow 1, column 2\nrow 1, column 3\nrow 1, column 4\n"
-                "row 2, column 1\nrow 2, column 2\nrow 2, column 3\nrow 2, column 4\n"
-                "row 3, column 1\nrow 3, column 2\nrow 3, column 3\nrow 3, column 4\n"
-                "row 4, column 1\nrow 4, column 2\nrow 4, column 3\nrow 4, column 4\n",
+                "row 1, column 1: the grade stays easy\nrow 1, column 2: the grade stays easy\n"
+                "row 1, column 3: the grade stays easy\nrow 1, column 4: the grade stays easy\n"
+                "row 2, column 1: the grade stays easy\nrow 2, column 2: the grade stays easy\n"
+                "row 2, column 3: the grade stays easy\nrow 2, column 4: the grade stays easy\n"
+                "row 3, column 1: the grade stays easy\nrow 3, column 2: the grade stays easy\n"
+                "row 3, column 3: the grade stays easy\nrow 3, column 4: the grade stays easy\n"
+                "row 4, column 1: the grade stays easy\nrow 4, column 2: the grade stays easy\n"
+                "row 4, column 3: the grade stays easy\nrow 4, column 4: the grade stays easy\n",
                 "", 0},
-        CliCase{"spare_of_a_puzzle_with_two_completions", kWorkedLine, "--spare", "", "", 0},
+        CliCase{"spare_of_a_puzzle_with_two_completions", kWorkedLine, "--spare",
+                "no spare givens: the puzzle has 2 completions\n", "", 0},
         CliCase{"spare_of_bad_input", "16 19", "--spare", "",
                 "sumgrid: input number 3 (the target of column 3): " + kEnded, 1},
         CliCase{"suggest", testing::kWorkedText, "--suggest", "row 2, column 3 is 7\n", "", 0},
@@ -206,12 +216,63 @@ INSTANTIATE_TEST_SUITE_P(
                 "1. column 4 adds up to 20: 20 - 3 - 2 - 6 = 9, so row 4, column 4 is 9 (last "
                 "cell)\n" +
                     std::string(kWorkedOutput) + "grade: easy\n",
-                "", 0}),
+                "", 0},
+        CliCase{"spare_of_a_puzzle_without_completion",
+                "4 4 4 5 4 4 4 4 4 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "--spare",
+                "no spare givens: the puzzle has no completion\n", "", 0},
+        // The rows add up to 81, the columns to 80, and no step is taken.
+        CliCase{"explain_without_completion", "", "--explain \"" + kExamples + "no-solution.txt\"",
+                "the targets allow no completion: the rows add up to 81 and the columns to 80, and "
+                "both must be the sum of all sixteen cells\ngrade: none\n",
+                "", 0},
+        // The first puzzle of --generate 3 --seed 7 (its completion checked by
+        // hand, see generated_then_solved) with a wrong 2 where it has 6.
+        CliCase{"hint_names_a_wrong_value",
+                "22 25 24 17 19 22 16 20 22 30 4 2 0 0 6 0 8 0 0 0 3 0 5 0 8 9", "--hint",
+                "the values given allow no completion; the puzzle has one completion without the 2 "
+                "in row 1, column 2, which is 6 there\n",
+                "", 0},
+        // Valid UTF-8 is shown as it is; bytes that are not UTF-8 stay escaped.
+        CliCase{"word_in_utf8", "f\xc3\xbcnf", "--count", "",
+                "sumgrid: input number 1 (the target of column 1): expected an integer, found "
+                "\"f\xc3\xbcnf\"\n",
+                1},
+        CliCase{"word_in_latin1", "f\xfcnf", "--count", "",
+                "sumgrid: input number 1 (the target of column 1): expected an integer, found "
+                "\"f\\xfcnf\"\n",
+                1},
+        CliCase{"utf16_little_endian",
+                std::string("\xff\xfe"
+                            "1\0"
+                            "6\0",
+                            6),
+                "--count", "",
+                "sumgrid: the input is UTF-16 text (it starts with the bytes FF FE): save it as "
+                "UTF-8 or plain text\n",
+                1},
+        CliCase{"utf16_big_endian_without_arguments",
+                std::string("\xfe\xff\0"
+                            "1\0"
+                            "6",
+                            6),
+                "", "",
+                "sumgrid: the input is UTF-16 text (it starts with the bytes FE FF): save it as "
+                "UTF-8 or plain text\n",
+                1},
+        // One line for the whole batch: none of its lines could be read.
+        CliCase{"utf16_batch",
+                std::string("\xff\xfe"
+                            "1\0"
+                            "6\0\n\0"
+                            "2\0\n\0",
+                            10),
+                "--batch", "error\n",
+                "sumgrid: line 1: the input is UTF-16 text (it starts with the bytes FF FE): save "
+                "it as UTF-8 or plain text\n",
+                1}),
     testing::case_name);
 
 // ------------------------------------------------------------- a named FILE
-
-const std::string kExamples = std::string(SUMGRID_EXAMPLES_DIR) + "/";
 
 // Every mode that reads a puzzle reads a FILE named on the command line, and
 // standard input (here a different puzzle) is left alone; "-" names standard
@@ -239,6 +300,71 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"missing_batch_equals_file", kWorkedLine, "--batch=no-such-file.txt", "",
                 "sumgrid: cannot open 'no-such-file.txt': No such file or directory\n", 1}),
     testing::case_name);
+
+// A named FILE holds one puzzle: what follows it may only be blank lines and
+// comments, as a stray number or a second puzzle is a mistake to point out.
+// Standard input ("-") is answered as soon as its puzzle has come.
+struct FileCase {
+  const char* name;
+  std::string contents;
+  std::string arguments;  // before the FILE
+  std::string output;
+  std::string error;
+  int exit_status;
+};
+
+class NamedFileTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(NamedFileTest, HoldsOnePuzzle) {
+  const FileCase& c = GetParam();
+  const auto path = std::filesystem::temp_directory_path() /
+                    (std::string("sumgrid-named-file-") + c.name + ".txt");
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << c.contents;
+  }
+  const auto run = run_sumgrid(kWorkedLine, c.arguments + " \"" + path.string() + "\"");
+  std::filesystem::remove(path);
+  EXPECT_EQ(run.output, as_written(c.output));
+  EXPECT_EQ(run.error, as_written(c.error));
+  EXPECT_EQ(run.exit_status, c.exit_status);
+}
+
+const std::string kOnePuzzle =
+    "; a FILE holds one puzzle (for a file of puzzles, one a line, use "
+    "--batch)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NamedFileTest,
+    ::testing::Values(
+        FileCase{"stray_number", std::string(testing::kWorkedText) + "27\n", "", "",
+                 "sumgrid: line 6: after the puzzle's 26 numbers, found \"27\"" + kOnePuzzle, 1},
+        FileCase{"stray_number_graded", std::string(testing::kWorkedText) + "27\n", "--grade", "",
+                 "sumgrid: line 6: after the puzzle's 26 numbers, found \"27\"" + kOnePuzzle, 1},
+        FileCase{"second_puzzle_after_comments",
+                 kWorkedLine + "\n# the next one\n\n" + kWorkedLine + "\n", "--count", "",
+                 "sumgrid: line 4: after the puzzle's 26 numbers, found \"16\"" + kOnePuzzle, 1},
+        FileCase{"word_on_the_puzzles_line", kWorkedLine + " done", "--hint", "",
+                 "sumgrid: line 1: after the puzzle's 26 numbers, found \"done\"" + kOnePuzzle, 1},
+        FileCase{"crlf_lines", "\r\n" + kWorkedLine + "\r\n\r\nx\r\n", "--count", "",
+                 "sumgrid: line 4: after the puzzle's 26 numbers, found \"x\"" + kOnePuzzle, 1},
+        FileCase{"blank_lines_and_comments_after",
+                 kWorkedLine + " # the worked example\n\n# end\n\n", "--count", "2\n", "", 0},
+        FileCase{"comment_without_a_line_break_at_the_end", kWorkedLine + "\n#end", "",
+                 kWorkedOutput, "", 0},
+        FileCase{"bad_puzzle_is_named_first", "16 19 x\n27\n", "--count", "",
+                 "sumgrid: input number 3 (the target of column 3): expected an integer, found "
+                 "\"x\"\n",
+                 1}),
+    testing::case_name);
+
+// Standard input is answered once its puzzle has come, whatever follows.
+TEST(Cli, StandardInputIsAnsweredWithoutWhatFollowsThePuzzle) {
+  const auto run = run_sumgrid(kWorkedLine + "\n27\n", "--count -");
+  EXPECT_EQ(run.output, as_written("2\n"));
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.exit_status, 0);
+}
 
 // The single-puzzle options skip comments and blank lines, so that what
 // --generate writes (a comment, then one puzzle per line) can be counted or
@@ -364,6 +490,12 @@ TEST(Cli, ReportsAStandardOutputThatCannotBeWritten) {
   EXPECT_EQ(full.error,
             "sumgrid: cannot write the solution to standard output: No space left on device\n");
   EXPECT_EQ(full.exit_status, 1);
+
+  // A FILE alone is solved as without arguments, and says so in the same words.
+  const auto file = run_sumgrid("", "\"" + kExamples + "worked.txt\"", "/dev/full");
+  EXPECT_EQ(file.error,
+            "sumgrid: cannot write the solution to standard output: No space left on device\n");
+  EXPECT_EQ(file.exit_status, 1);
 
   const auto nothing =
       run_sumgrid("4 4 4 4 4 5 4 4 4 4 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "", "/dev/full");

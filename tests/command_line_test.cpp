@@ -78,15 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {}},
         CommandCase{"generate", {"--generate", "5"}, Mode::generate, false, {}, "-", 5, {}},
-        CommandCase{"last_of_a_repeated_option",
-                    {"--generate", "2", "--generate", "3"},
-                    Mode::generate,
-                    false,
-                    {},
-                    "-",
-                    3,
-                    {}},
-        CommandCase{"batch_file_named_empty", {"--batch", ""}, Mode::batch, false, {}, "", 0, {}},
         CommandCase{"file_alone", {"puzzle.txt"}, Mode::solve, false, {}, "puzzle.txt", 0, {}},
         CommandCase{"dash_alone", {"-"}, Mode::solve, false, {}, "-", 0, {}},
         CommandCase{
@@ -122,7 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{
             "file_after_the_end_of_options", {"--", "-x"}, Mode::solve, false, {}, "-x", 0, {}},
         // An empty name is a file that cannot be opened, however it is given.
-        CommandCase{"batch_equals_nothing", {"--batch="}, Mode::batch, false, {}, "", 0, {}},
         CommandCase{"batch_then_count_then_file",
                     {"--batch", "--count", "book.txt"},
                     Mode::batch,
@@ -215,6 +205,34 @@ INSTANTIATE_TEST_SUITE_P(
     Mistakes, UsageErrorTest,
     ::testing::Values(
         EarlyCase{"unknown_option", {"--bogus"}, "unknown option '--bogus'"},
+        // An option with a value, given twice: of two values one would be
+        // dropped unseen.
+        EarlyCase{"generate_twice",
+                  {"--generate", "1", "--generate", "2"},
+                  "--generate is given once at most"},
+        EarlyCase{"seed_twice",
+                  {"--generate", "1", "--seed", "1", "--seed=2"},
+                  "--seed is given once at most"},
+        EarlyCase{"difficulty_twice",
+                  {"--generate", "1", "--difficulty", "easy", "--difficulty", "hard"},
+                  "--difficulty is given once at most"},
+        EarlyCase{
+            "max_twice", {"--all", "--max", "1", "--max", "2"}, "--max is given once at most"},
+        EarlyCase{"max_twice_with_the_same_value",
+                  {"--all", "--max", "2", "--max", "2"},
+                  "--max is given once at most"},
+        // The empty name, which no system opens, wherever a FILE stands.
+        EarlyCase{"batch_equals_nothing",
+                  {"--batch="},
+                  "FILE is empty: name a file, or '-' for standard input"},
+        EarlyCase{"batch_file_named_empty",
+                  {"--batch", ""},
+                  "FILE is empty: name a file, or '-' for standard input"},
+        EarlyCase{
+            "file_named_empty", {""}, "FILE is empty: name a file, or '-' for standard input"},
+        EarlyCase{"count_of_a_file_named_empty",
+                  {"--count", "--", ""},
+                  "FILE is empty: name a file, or '-' for standard input"},
         EarlyCase{
             "unknown_option_with_a_value", {"--count", "--bogus=3"}, "unknown option '--bogus'"},
         EarlyCase{"unknown_short_option", {"-x", "--count"}, "unknown option '-x'"},

@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         OneLineCase{"hint_a_given_row_misses", hint_puzzle,
                     "16 19 20 20 24 20 18 17 21 19 8 1 6 4 3 5 7 2 4 9 2 6 1 4 5 0\n",
                     "the values given allow no completion: row 1 adds up to 18, but its cells are "
-                    "all given and make 19 (last cell)\n",
+                    "all given and make 19 (last cell); the puzzle has one completion without the "
+                    "4 in row 1, column 4, which is 3 there\n",
                     "", ExitStatus::success},
         // Corners: the diagonals, 24 + 20, less the centre, 23.
         OneLineCase{"hint_given_corners_miss", hint_puzzle, kWrongCorners,
@@ -208,7 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
         // it a value.
         OneLineCase{"hint_a_wrong_value_no_single_step_shows", hint_puzzle,
                     "11 24 16 28 20 17 15 22 24 18 0 4 9 0 4 6 4 0 3 0 0 0 1 0 0 8\n",
-                    "the values given allow no completion\n", "", ExitStatus::success},
+                    "the values given allow no completion; the puzzle has one completion without "
+                    "the 9 in row 1, column 3, which is 5 there\n",
+                    "", ExitStatus::success},
         // Rows 2 and 3 (18 + 21) less the centre ((18 + 21 + 21 + 18 + 19 +
         // 19 - 74) / 2 = 21) leave 18 for the middles of columns 1 and 4.
         OneLineCase{"hint_starts_with_the_explanation", hint_puzzle,

@@ -250,7 +250,9 @@ TEST(ReadPuzzle, SkipsCommentsAndBlankLinesWhenAskedTo) {
 }
 
 TEST(ReadPuzzle, WithoutCommentsNamesTheCommentAndWhereTheyAreRead) {
-  const std::string where = "; '#' comments are read only with options, such as --count";
+  const std::string where =
+      "; '#' comments are read only with arguments, such as 'sumgrid -' (standard input) or "
+      "--count";
   EXPECT_EQ(describe(*read("# sumgrid --generate 1\n" + kWorked).error),
             "input number 1 (the target of column 1): expected an integer, found \"#\"" + where);
   EXPECT_EQ(

@@ -103,6 +103,59 @@ TEST(Setter, AnswersAsTheDefinitionsSayOnRandomPuzzles) {
   EXPECT_GT(several, 5);
 }
 
+// The givens in the way of a completion by their definition: for a puzzle
+// with none, each given whose opening alone leaves exactly one, with the
+// value the plain search's completion has there.
+InTheWay in_the_way_by_definition(const Grid& grid, const Targets& targets) {
+  InTheWay found;
+  if (plain::count_completions(grid, targets) != 0) return found;
+  for (int cell = 0; cell < 16; ++cell) {
+    if (grid.fixed[cell] == 0) continue;
+    Grid without = grid;
+    without.fixed[cell] = 0;
+    without.values[cell] = 1;
+    if (plain::count_completions(without, targets) != 1) continue;
+    std::uint64_t calls = 0;
+    plain::solve_from(0, without, targets, calls);
+    found.cells |= static_cast<std::uint16_t>(1U << cell);
+    found.values[static_cast<std::size_t>(cell)] = without.values[cell];
+  }
+  return found;
+}
+
+// A person's wrong value in an open cell of a puzzle with one completion:
+// when the puzzle has no completion with it, the value is among the givens in
+// the way, with the completion's own value; a right value is never named.
+TEST(Setter, NamesAWrongValueInThePuzzlesWay) {
+  testing::PuzzleSource source(20270102);
+  int wrong_named = 0;
+  for (int n = 0; n < 40; ++n) {
+    const testing::Puzzle puzzle = source.well_posed();
+    Grid solved = make_grid(puzzle.cells);
+    solve_from(0, solved, puzzle.targets);
+    int open = 0;
+    while (puzzle.cells[static_cast<std::size_t>(open)] != 0) ++open;
+    testing::Rows entered = puzzle.cells;
+    const std::int32_t right = solved.values[cell_index(open / 4, open % 4)];
+    entered[static_cast<std::size_t>(open)] = right % 9 + 1;
+    const Grid grid = make_grid(entered);
+    const InTheWay found = givens_in_the_way(grid, puzzle.targets);
+    const InTheWay expected = in_the_way_by_definition(grid, puzzle.targets);
+    EXPECT_EQ(found.cells, expected.cells) << "puzzle " << n;
+    EXPECT_EQ(found.values, expected.values) << "puzzle " << n;
+    const int cell = cell_index(open / 4, open % 4);
+    if (plain::count_completions(grid, puzzle.targets) == 0) {
+      ASSERT_NE(found.cells & (1U << cell), 0U) << "puzzle " << n;
+      EXPECT_EQ(found.values[static_cast<std::size_t>(cell)], right) << "puzzle " << n;
+      ++wrong_named;
+    }
+  }
+  EXPECT_GT(wrong_named, 10);
+  // With a completion, nothing is in its way.
+  const Grid worked = make_grid(testing::kWorkedExample.cells);
+  EXPECT_EQ(givens_in_the_way(worked, testing::kExampleTargets).cells, 0);
+}
+
 TEST(Setter, EveryGivenOfAFullCorrectGridIsSpare) {
   const Grid full = make_grid(testing::kWorkedSolution);
   EXPECT_EQ(spare_givens(full, testing::kExampleTargets), 0xFFFF);

@@ -68,7 +68,8 @@ std::string usage_text() {
          "\n"
          "Without arguments, solve the puzzle on standard input, print its first\n"
          "completion as four rows, then wait for a key. Given a FILE ('-' for standard\n"
-         "input), solve the puzzle in it and do not wait. Every option that reads a\n"
+         "input), solve the puzzle in it and do not wait; a FILE holds one puzzle, with\n"
+         "only blank lines and comments after it. Every option that reads a\n"
          "puzzle reads FILE, or standard input when there is none, answers as soon as\n"
          "its puzzle (with --batch: each line) has arrived, and skips blank lines and\n"
          "'#' comment lines.\n"
@@ -88,17 +89,21 @@ std::string usage_text() {
          "                   (none: no completion, several: more than one); with\n"
          "                   --batch, one grade per puzzle\n"
          "  --spare          print the givens that could each go with the puzzle keeping\n"
-         "                   its one completion, one \"row R, column C\" a line\n"
+         "                   its one completion, one \"row R, column C\" a line with the\n"
+         "                   grade without it; or how many completions it has instead\n"
          "  --suggest        print the given (\"row R, column C is V\") that leaves a\n"
          "                   puzzle with several completions the fewest\n"
-         "  --difficulty L   with --generate: puzzles of exactly that grade, without a\n"
-         "                   given to spare for it (easy, medium, hard, expert, beyond)\n"
+         "  --difficulty L   with --generate: puzzles of exactly that grade (easy, medium,\n"
+         "                   hard, expert, beyond); no given can go without the grade\n"
+         "                   getting harder or a second completion\n"
          "  -h, --help       show this help and exit\n"
          "  --version        show the version and exit\n"
          "\n"
          "Input: 26 integers separated by white space: the targets of columns 1-4,\n"
          "the main diagonal, the anti-diagonal and rows 1-4, then 16 cells, 0 if empty.\n"
          "A sign starts a new number; any other character glued to a number is an error.\n"
+         "\n"
+         "An option with a value is given once at most.\n"
          "\n"
          "Exit status: 0 answered (also when there is no completion), 1 bad input, a FILE\n"
          "that cannot be read or an output error, 2 usage error, 3 no puzzle of the\n"
@@ -111,8 +116,9 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   // The same options everywhere: on Windows CLI11 would otherwise take an
   // argument such as a path "/puzzles/book.txt" for an option "/puzzles...".
   app.allow_windows_style_options(false);
-  // A flag takes no value ("--count=1" is a mistake, not a yes), and an
-  // option given twice takes its last value, as in most tools.
+  // A flag takes no value ("--count=1" is a mistake, not a yes). An option
+  // with a value is given once at most (checked below): of two values, the
+  // one dropped would be a mistake unseen.
   app.option_defaults()->disable_flag_override()->multi_option_policy(
       CLI::MultiOptionPolicy::TakeLast);
 
@@ -135,23 +141,23 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   app.add_flag("--version", version);
   auto* count_flag = app.add_flag("--count", count);
   auto* all_flag = app.add_flag("--all", all);
-  app.add_option("--max", limit)
-      ->type_name("N")
-      ->check(unsigned_at_least(1, "a count"))
-      ->needs(all_flag);
+  auto* max_option = app.add_option("--max", limit)
+                         ->type_name("N")
+                         ->check(unsigned_at_least(1, "a count"))
+                         ->needs(all_flag);
   // --batch takes its FILE as a value too: "--batch FILE", "--batch=FILE".
   // Without one it reads "-", standard input, unless a FILE stands elsewhere.
   auto* batch_option = app.add_option("--batch", batch_file)->expected(0, 1)->default_str("-");
   auto* generate_option =
       app.add_option("--generate", puzzles)->type_name("N")->check(unsigned_at_least(1, "a count"));
-  app.add_option("--seed", seed)
-      ->type_name("S")
-      ->check(unsigned_at_least(0, "a number"))
-      ->needs(generate_option);
-  app.add_option("--difficulty", difficulty)
-      ->type_name("LEVEL")
-      ->check(difficulty_name_check())
-      ->needs(generate_option);
+  auto* seed_option = app.add_option("--seed", seed)
+                          ->type_name("S")
+                          ->check(unsigned_at_least(0, "a number"))
+                          ->needs(generate_option);
+  auto* difficulty_option = app.add_option("--difficulty", difficulty)
+                                ->type_name("LEVEL")
+                                ->check(difficulty_name_check())
+                                ->needs(generate_option);
   auto* explain_flag = app.add_flag("--explain", explain);
   auto* hint_flag = app.add_flag("--hint", hint);
   auto* grade_flag = app.add_flag("--grade", grade);
@@ -180,8 +186,9 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   const auto marker = std::find(arguments.begin(), arguments.end(), "--");
   const std::vector<std::string> operands(marker == arguments.end() ? marker : marker + 1,
                                           arguments.end());
-  // "--batch=" names a file, the one with the empty name, which cannot be
-  // opened; CLI11 would take it for a --batch without a value.
+  // "--batch=" names a file, the one with the empty name, which no system
+  // opens: a usage error, as CLI11 would take it for a --batch without a
+  // value.
   const bool batch_named_empty = std::find(arguments.begin(), marker, "--batch=") != marker;
   arguments.erase(marker, arguments.end());
   try {
@@ -204,6 +211,10 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
                  [](const std::string& name) { return !name.empty() && name != "-"; });
     if (named.size() > 1) return usage_error("one FILE at most: '" + named[1] + "' is a second");
     return usage_error("--batch is given once at most");
+  }
+
+  for (const auto* option : {max_option, generate_option, seed_option, difficulty_option}) {
+    if (option->count() > 1) return usage_error(option->get_name() + " is given once at most");
   }
 
   Command command;
@@ -251,6 +262,9 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   if (files.size() > 1) return usage_error("one FILE at most: '" + files[1] + "' is a second");
   if (!files.empty()) {
     if (!reads_puzzles(command.mode)) return usage_error("--generate reads no FILE");
+    if (files.front().empty()) {
+      return usage_error("FILE is empty: name a file, or '-' for standard input");
+    }
     command.file = files.front();
   }
   return command;

@@ -29,6 +29,11 @@ struct Command {
 // that makes them.
 constexpr bool reads_puzzles(Command::Mode mode) { return mode != Command::Mode::generate; }
 
+// Whether a mode reads one puzzle: every mode that reads puzzles but --batch.
+constexpr bool reads_one_puzzle(Command::Mode mode) {
+  return reads_puzzles(mode) && mode != Command::Mode::batch;
+}
+
 // A command line that ends the run before anything is read: --help and
 // --version (success, text for standard output), or a usage error (usage
 // status, one line for standard error ending in "(see 'sumgrid --help')").

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <exception>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -49,9 +50,11 @@ void report(const std::string& text) {
   static_cast<void>(std::fflush(stderr));
 }
 
-// What an option mode says when standard output failed with `error`.
-void report_output_error(int error) {
-  report("sumgrid: cannot write to standard output: " + std::string(std::strerror(error)) + "\n");
+// What a run says when standard output failed with `error`: a FILE alone is
+// solved as without arguments, and says what that run says.
+void report_output_error(int error, bool solution = false) {
+  report(std::string("sumgrid: cannot write ") + (solution ? "the solution " : "") +
+         "to standard output: " + std::strerror(error) + "\n");
 }
 
 // The run without arguments: one puzzle, its first completion, the wait.
@@ -192,8 +195,18 @@ ExitStatus run(const sumgrid::Command& command, StandardOutput& output, Standard
     return ExitStatus::failure;
   }
   UnlessInputFailed mode_errors(errors, input);
-  ExitStatus status =
-      input.error() == 0 ? answer(command, input, output, mode_errors) : ExitStatus::failure;
+  ExitStatus status = ExitStatus::failure;
+  if (input.error() != 0) {
+    // reported below
+  } else if (command.file != "-" && sumgrid::reads_one_puzzle(command.mode)) {
+    // A named FILE holds one puzzle and nothing more: read whole first.
+    if (const auto puzzle = sumgrid::read_puzzle_file(input, mode_errors)) {
+      std::stringbuf one(*puzzle);
+      status = answer(command, one, output, mode_errors);
+    }
+  } else {
+    status = answer(command, input, output, mode_errors);
+  }
   if (input.error() != 0) {
     static_cast<void>(output.flush());
     report("sumgrid: cannot read " + name + ": " + std::strerror(input.error()) + "\n");
@@ -219,9 +232,10 @@ int main(int argc, char** argv) {
 
   StandardOutput output;
   StandardError errors(output);
-  ExitStatus status = run(std::get<sumgrid::Command>(parsed), output, errors);
+  const auto& command = std::get<sumgrid::Command>(parsed);
+  ExitStatus status = run(command, output, errors);
   if (!output.flush()) {
-    report_output_error(output.error());
+    report_output_error(output.error(), command.mode == sumgrid::Command::Mode::solve);
     status = ExitStatus::failure;
   }
   return sumgrid::exit_code(status);

@@ -46,4 +46,24 @@ std::optional<Suggestion> suggest_given(const Grid& grid, const Targets& targets
   return best;
 }
 
+InTheWay givens_in_the_way(const Grid& grid, const Targets& targets) {
+  InTheWay found;
+  if (count_completions(grid, targets) != 0) return found;
+  Grid without = grid;
+  for (int cell = 0; cell < 16; ++cell) {
+    if (grid.fixed[cell] == 0) continue;
+    without.fixed[cell] = 0;
+    without.values[cell] = 1;
+    if (count_completions(without, targets) == 1) {
+      Grid completed = without;
+      static_cast<void>(solve_from(0, completed, targets));
+      found.cells |= static_cast<std::uint16_t>(1U << cell);
+      found.values[static_cast<std::size_t>(cell)] = completed.values[cell];
+    }
+    without.fixed[cell] = 1;
+    without.values[cell] = grid.values[cell];
+  }
+  return found;
+}
+
 }  // namespace sumgrid

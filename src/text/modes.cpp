@@ -59,7 +59,52 @@ void append_cell(std::string& text, int cell) {
   append_number(text, static_cast<std::uint64_t>(cell / 4) + 1);
 }
 
+// "no completion", "one completion" or "N completions".
+void append_completions(std::string& text, std::uint64_t completions) {
+  if (completions == 0) {
+    text += "no completion";
+  } else if (completions == 1) {
+    text += "one completion";
+  } else {
+    append_number(text, completions);
+    text += " completions";
+  }
+}
+
+// For a puzzle with no completion: the givens in the way of one, e.g.
+// "; the puzzle has one completion without the 2 in row 1, column 2, which
+// is 4 there", further ones after "; or without".
+void append_in_the_way(std::string& text, const Grid& grid, const Targets& targets) {
+  const InTheWay in_the_way = givens_in_the_way(grid, targets);
+  const char* joint = "; the puzzle has one completion without the ";
+  for (int position = 0; position < kEndPosition; ++position) {
+    const int cell = cell_at(position);
+    if ((in_the_way.cells & (1U << cell)) == 0) continue;
+    text += joint;
+    joint = "; or without the ";
+    text += std::to_string(grid.values[cell]);
+    text += " in ";
+    append_cell(text, cell);
+    text += ", which is ";
+    text += std::to_string(in_the_way.values[static_cast<std::size_t>(cell)]);
+    text += " there";
+  }
+}
+
 }  // namespace
+
+std::optional<std::string> read_puzzle_file(std::streambuf& file, TextSink& errors) {
+  LineCountingInput counted(file);
+  Grid grid;
+  Targets targets{};
+  std::optional<ReadError> error = read_puzzle(counted, grid, targets, Comments::skipped);
+  if (!error) error = read_rest_of_file(counted, counted.lines());
+  if (error) {
+    static_cast<void>(errors.write("sumgrid: " + describe(*error) + "\n"));
+    return std::nullopt;
+  }
+  return std::string(PuzzleLine(grid, targets).text());
+}
 
 ExitStatus solve_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
   Grid grid;
@@ -110,6 +155,10 @@ ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& outp
       static_cast<void>(errors.write(message));
       text = "error\n";
       status = ExitStatus::failure;
+      if (error->kind == ReadError::Kind::utf16) {
+        static_cast<void>(output.write(text));
+        return status;
+      }
     } else if (answer == BatchAnswer::grade) {
       text = grade_name(grade_puzzle(grid, targets));
       text += '\n';
@@ -184,7 +233,11 @@ ExitStatus explain_puzzle(std::streambuf& input, TextSink& output, TextSink& err
     if (!output.write(text)) return ExitStatus::failure;
     text.clear();
   }
-  if (explanation.grade != Grade::none && explanation.grade != Grade::several) {
+  if (explanation.grade == Grade::none) {
+    if (explanation.step_count == 0) {
+      text = describe_hint(next_value(grid, targets), grid, targets) + "\n";
+    }
+  } else if (explanation.grade != Grade::several) {
     text = format_grid(explanation.grid);
   }
   text += "grade: ";
@@ -197,7 +250,9 @@ ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors
   Grid grid;
   Targets targets{};
   if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
-  std::string text = describe_hint(next_value(grid, targets), grid, targets);
+  const NextValue hint = next_value(grid, targets);
+  std::string text = describe_hint(hint, grid, targets);
+  if (hint.kind == NextKind::no_completion) append_in_the_way(text, grid, targets);
   text += '\n';
   return output.write(text) ? ExitStatus::success : ExitStatus::failure;
 }
@@ -215,12 +270,33 @@ ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& error
   Grid grid;
   Targets targets{};
   if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
-  const std::uint16_t spare = spare_givens(grid, targets);
   std::string text;
+  if (const std::uint64_t completions = count_completions(grid, targets); completions != 1) {
+    text = "no spare givens: the puzzle has ";
+    append_completions(text, completions);
+    text += '\n';
+    return output.write(text) ? ExitStatus::success : ExitStatus::failure;
+  }
+  const std::uint16_t spare = spare_givens(grid, targets);
+  const Grade grade = spare != 0 ? grade_puzzle(grid, targets) : Grade::none;
+  Grid without = grid;
   for (int position = 0; position < kEndPosition; ++position) {
     const int cell = cell_at(position);
     if ((spare & (1U << cell)) == 0) continue;
+    without.fixed[cell] = 0;
+    without.values[cell] = 1;
+    const Grade grade_without = grade_puzzle(without, targets);
+    without.fixed[cell] = 1;
+    without.values[cell] = grid.values[cell];
     append_cell(text, cell);
+    if (grade_without == grade) {
+      text += ": the grade stays ";
+    } else {
+      text += ": the grade goes from ";
+      text += grade_name(grade);
+      text += " to ";
+    }
+    text += grade_name(grade_without);
     text += '\n';
   }
   return output.write(text) ? ExitStatus::success : ExitStatus::failure;
@@ -235,10 +311,9 @@ ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& err
     append_cell(text, suggestion->cell);
     text += " is ";
     append_number(text, static_cast<std::uint64_t>(suggestion->value));
-  } else if (count_completions(grid, targets) == 1) {
-    text = "nothing to suggest: the puzzle has one completion";
   } else {
-    text = "nothing to suggest: the puzzle has no completion";
+    text = "nothing to suggest: the puzzle has ";
+    append_completions(text, count_completions(grid, targets));
   }
   text += '\n';
   return output.write(text) ? ExitStatus::success : ExitStatus::failure;

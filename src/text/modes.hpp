@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <streambuf>
+#include <string>
 #include <string_view>
 
 #include "exit_status.hpp"
@@ -31,8 +32,16 @@ class TextSink {
 
 // The single-puzzle modes read their puzzle as the run without options does
 // (see read_puzzle), except that blank lines and '#' comments are skipped.
-// Each returns once it has answered: nothing after the puzzle is read. Bad
-// input: one line on `errors`, nothing on `output`, failure.
+// Bad input: one line on `errors`, nothing on `output`, failure.
+
+// Reads the one puzzle of a FILE named on the command line, which has an
+// end: the puzzle as a single-puzzle mode reads it, then the rest of the
+// file, where only white space and '#' comments may stand
+// (read_rest_of_file), so that a stray number or a second puzzle is not
+// passed over in silence. Returns the puzzle as its batch line (PuzzleLine),
+// which reads back to the same grid and targets, for the mode to answer; on
+// bad input nothing, with one line on `errors`.
+std::optional<std::string> read_puzzle_file(std::streambuf& file, TextSink& errors);
 
 // Writes the puzzle's first completion as the run without options does
 // (format_grid), or nothing when it has none. Never waits for a key.
@@ -59,7 +68,9 @@ enum class BatchAnswer {
 // start of the first line is skipped) and writes one line per puzzle line, in
 // input order, each as soon as its line has been read. A line that is not a puzzle gives the output
 // line "error" and one line "sumgrid: line L: ..." on `errors`, and the
-// batch goes on. Returns failure when any line was an error.
+// batch goes on; only a first line that starts with a UTF-16 byte-order mark
+// ends it there, as none of the lines after it could be read. Returns failure
+// when any line was an error.
 ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& output,
                        TextSink& errors);
 
@@ -80,20 +91,27 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
 
 // Reads one puzzle and writes the steps that solve it (explain_puzzle), one
 // numbered line each, then, when it has one completion, that completion as
-// the run without options prints it, and last "grade: G". Bad input: one
+// the run without options prints it, or, when it has none and no step shows
+// it, the line the hint gives for it, saying why (describe_hint), and last
+// "grade: G". Bad input: one
 // line on `errors`, nothing on `output`, failure.
 ExitStatus explain_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes one line, the hint next_value gives for it
-// (see describe_hint).
+// (see describe_hint); for a puzzle with no completion followed by the givens
+// in the way of one (givens_in_the_way), e.g. "; the puzzle has one completion
+// without the 2 in row 1, column 2, which is 4 there".
 ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes its grade and a line break.
 ExitStatus grade_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes its spare givens (spare_givens), one line
-// "row R, column C" each (counted from 1) in reading order; nothing when the
-// puzzle has none, also when it does not have exactly one completion.
+// each (counted from 1) in reading order, with what opening that given alone
+// does to the grade: "row R, column C: the grade stays G" or "row R,
+// column C: the grade goes from G to H". Nothing when the puzzle has one
+// completion and no spare given; one line "no spare givens: the puzzle has N
+// completions" (or "no completion") when it has not exactly one.
 ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes one line: the given that narrows it the most

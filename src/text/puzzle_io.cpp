@@ -48,15 +48,57 @@ constexpr bool is_space(int c) { return (class_of(c) & kSpace) != 0; }
 constexpr bool is_blank(int c) { return (class_of(c) & kBlank) != 0; }
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-void append_printable(std::string& text, int c) {
-  if (c > ' ' && c < 0x7f && c != '"' && c != '\\') {
-    text += static_cast<char>(c);
-    return;
-  }
+void append_escaped(std::string& text, unsigned char c) {
   constexpr const char* hex = "0123456789abcdef";
   text += "\\x";
   text += hex[(c >> 4) & 0xf];
   text += hex[c & 0xf];
+}
+
+// How many bytes a UTF-8 sequence starting with `lead` has: 2 to 4, or 0
+// when `lead` starts none (ASCII, a continuation byte, C0, C1, F5..FF).
+constexpr std::size_t sequence_length(unsigned char lead) {
+  if (lead >= 0xc2 && lead <= 0xdf) return 2;
+  if ((lead & 0xf0) == 0xe0) return 3;
+  if (lead >= 0xf0 && lead <= 0xf4) return 4;
+  return 0;
+}
+
+constexpr bool is_continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
+
+// The length of what starts `bytes` (not empty) when a message may show it
+// as it is: a printable ASCII character other than '"' and '\', or a whole
+// UTF-8 sequence in its shortest form for a character that is not a control
+// (U+0080..U+009F), a surrogate or beyond U+10FFFF, nor one that shows
+// nothing or turns the text around (U+200B..U+200F, U+2028..U+202E,
+// U+2060..U+2069, U+FEFF): a reader would not see what was found. 0 for
+// anything else, which a message shows as \xHH.
+std::size_t shown_as_is(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (lead > ' ' && lead < 0x7f) return lead == '"' || lead == '\\' ? 0 : 1;
+  const std::size_t length = sequence_length(lead);
+  if (length == 0 || bytes.size() < length) return 0;
+  constexpr std::array<std::uint32_t, 5> kLeast = {0, 0, 0x80, 0x800, 0x10000};
+  std::uint32_t code = lead & (0x7fU >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto c = static_cast<unsigned char>(bytes[k]);
+    if (!is_continuation(c)) return 0;
+    code = (code << 6) | (c & 0x3fU);
+  }
+  const bool control = code <= 0x9f;
+  const bool surrogate = code >= 0xd800 && code <= 0xdfff;
+  const bool unseen = (code >= 0x200b && code <= 0x200f) || (code >= 0x2028 && code <= 0x202e) ||
+                      (code >= 0x2060 && code <= 0x2069) || code == 0xfeff;
+  if (code < kLeast[length] || control || surrogate || unseen || code > 0x10ffff) return 0;
+  return length;
+}
+
+// Whether `bytes` is the start of a UTF-8 sequence that goes on past them.
+bool is_cut_sequence(std::string_view bytes) {
+  const std::size_t length = sequence_length(static_cast<unsigned char>(bytes[0]));
+  if (bytes.size() >= length) return false;
+  return std::all_of(bytes.begin() + 1, bytes.end(),
+                     [](char c) { return is_continuation(static_cast<unsigned char>(c)); });
 }
 
 // Collects the start of a token for a message, marking with "..." that more
@@ -70,12 +112,26 @@ class Excerpt {
     if (count_ < kShownChars) kept_[count_] = static_cast<char>(c);
     ++count_;
   }
+  // The token in double quotes: valid UTF-8 as it is, anything else
+  // escaped; a character that the shortening cut is left out before the
+  // "...".
   std::string quoted() const {
+    const bool cut = count_ > kShownChars;
+    const std::string_view kept(kept_.data(), std::min(count_, kShownChars));
     std::string text = "\"";
-    for (std::size_t k = 0; k < std::min(count_, kShownChars); ++k) {
-      append_printable(text, static_cast<unsigned char>(kept_[k]));
+    for (std::size_t k = 0; k < kept.size();) {
+      const std::string_view rest = kept.substr(k);
+      if (const std::size_t length = shown_as_is(rest); length > 0) {
+        text.append(rest.substr(0, length));
+        k += length;
+      } else if (cut && is_cut_sequence(rest)) {
+        break;
+      } else {
+        append_escaped(text, static_cast<unsigned char>(rest[0]));
+        ++k;
+      }
     }
-    return text + (count_ > kShownChars ? "...\"" : "\"");
+    return text + (cut ? "...\"" : "\"");
   }
 
  private:
@@ -186,10 +242,20 @@ Token read_number(std::streambuf& in, int ordinal) {
 
 // Skips a UTF-8 byte-order mark (EF BB BF) where the input starts, as some
 // editors write one before the text. Only part of one is glued to whatever
-// follows it, which then cannot be a number: an error about number 1.
+// follows it, which then cannot be a number: an error about number 1. A
+// UTF-16 mark (FF FE, FE FF) is an error of its own: the text after it has a
+// zero byte in every other place, and no number would be read in it.
 std::optional<ReadError> skip_byte_order_mark(std::streambuf& in) {
   constexpr std::array<int, 3> kMark = {0xef, 0xbb, 0xbf};
   Excerpt excerpt;
+  if (const int first = in.sgetc(); first == 0xff || first == 0xfe) {
+    excerpt.add(first);
+    if (in.snextc() == (first ^ 1)) {
+      in.sbumpc();
+      return ReadError{ReadError::Kind::utf16, 1, first == 0xff ? "FF FE" : "FE FF"};
+    }
+    return token_error(ReadError::Kind::not_an_integer, in, excerpt, 1);
+  }
   for (const int byte : kMark) {
     if (in.sgetc() != byte) {
       if (byte == kMark[0]) return std::nullopt;
@@ -373,6 +439,39 @@ LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets
   return LineRead::puzzle;
 }
 
+std::optional<ReadError> read_rest_of_file(std::streambuf& input, std::uint64_t lines_before) {
+  std::uint64_t line = lines_before + 1;
+  for (int c = input.sgetc();; c = input.snextc()) {
+    if (c == Traits::eof()) return std::nullopt;
+    if (c == '#') {
+      while (c != '\n' && c != Traits::eof()) c = input.snextc();
+      if (c == Traits::eof()) return std::nullopt;
+    }
+    if (c == '\n') ++line;
+    if (!is_space(c)) break;
+  }
+  Excerpt excerpt;
+  take_rest_of_token(input, excerpt);
+  return ReadError{ReadError::Kind::after_puzzle, kInputNumbers + 1, excerpt.quoted(), line};
+}
+
+std::uint64_t LineCountingInput::lines() const {
+  return counted_ + static_cast<std::uint64_t>(std::count(eback(), gptr(), '\n'));
+}
+
+LineCountingInput::int_type LineCountingInput::underflow() {
+  if (gptr() < egptr()) return Traits::to_int_type(*gptr());
+  counted_ += static_cast<std::uint64_t>(std::count(eback(), egptr(), '\n'));
+  setg(buffer_.data(), buffer_.data(), buffer_.data());
+  if (source_.sgetc() == Traits::eof()) return Traits::eof();
+  // sgetc() has filled the source's get area: take what it holds, at most.
+  const std::streamsize ready = std::clamp<std::streamsize>(
+      source_.in_avail(), 1, static_cast<std::streamsize>(buffer_.size()));
+  const std::streamsize got = source_.sgetn(buffer_.data(), ready);
+  setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+  return got > 0 ? Traits::to_int_type(*gptr()) : Traits::eof();
+}
+
 std::string describe_place(int ordinal) {
   const int index = ordinal - 1;
   if (index < 4) return "the target of column " + std::to_string(index + 1);
@@ -390,6 +489,15 @@ std::string describe(const ReadError& error) {
   if (error.kind == ReadError::Kind::too_many_numbers) {
     return "more than " + std::to_string(kInputNumbers) + " numbers (10 targets, then 16 cells)";
   }
+  if (error.kind == ReadError::Kind::utf16) {
+    return "the input is UTF-16 text (it starts with the bytes " + error.found +
+           "): save it as UTF-8 or plain text";
+  }
+  if (error.kind == ReadError::Kind::after_puzzle) {
+    return "line " + std::to_string(error.line) + ": after the puzzle's " +
+           std::to_string(kInputNumbers) + " numbers, found " + error.found +
+           "; a FILE holds one puzzle (for a file of puzzles, one a line, use --batch)";
+  }
   if (error.kind == ReadError::Kind::trailing_text) {
     return "after the " + std::to_string(kInputNumbers) +
            " numbers, expected the end of the line or '#', found " + error.found;
@@ -399,7 +507,8 @@ std::string describe(const ReadError& error) {
       return text + "expected an integer, found " + error.found;
     case ReadError::Kind::comment:
       return text + "expected an integer, found " + error.found +
-             "; '#' comments are read only with options, such as --count";
+             "; '#' comments are read only with arguments, such as 'sumgrid -' (standard input) "
+             "or --count";
     case ReadError::Kind::out_of_range:
       return text + error.found + " is outside the range -2147483648 to 2147483647";
     case ReadError::Kind::end_of_line:
@@ -408,6 +517,8 @@ std::string describe(const ReadError& error) {
     case ReadError::Kind::end_of_input:
     case ReadError::Kind::too_many_numbers:
     case ReadError::Kind::trailing_text:
+    case ReadError::Kind::utf16:
+    case ReadError::Kind::after_puzzle:
       break;
   }
   return text + "the input ended; a puzzle is " + std::to_string(kInputNumbers) +

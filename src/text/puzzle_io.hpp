@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <streambuf>
 #include <string>
@@ -28,12 +29,16 @@ struct ReadError {
     too_many_numbers,  // a batch line with a 27th number
     trailing_text,     // a batch line with something else after its 26 numbers
     comment,           // a '#' where a number was due, in a read that takes no comments
+    utf16,             // the input starts with a UTF-16 byte-order mark (FF FE or FE FF)
+    after_puzzle,      // a FILE holding something after its puzzle (see read_rest_of_file)
   };
   Kind kind;
-  int ordinal;        // 1..26: which number of the input could not be read
-                      // (27 for too_many_numbers and trailing_text)
-  std::string found;  // the offending text, quoted, shortened and printable;
-                      // empty for end_of_input
+  int ordinal;             // 1..26: which number of the input could not be read
+                           // (27 for too_many_numbers, trailing_text and after_puzzle)
+  std::string found;       // the offending text, quoted, shortened and printable
+                           // (valid UTF-8 as it is; control and unseen characters and bytes
+                           // that are not UTF-8 as \xHH); empty for end_of_input
+  std::uint64_t line = 0;  // after_puzzle: the line it stands on, counted from 1
 };
 
 // Whether a read takes '#' comments. With `skipped`, a '#' where white space
@@ -50,7 +55,8 @@ enum class Comments { rejected, skipped };
 // 3 then -4) or, with comments skipped, at a '#'. Any other character glued
 // to its digits ("0x10", "16,19", "9abc", "1.5") makes the whole token an
 // error about that number, wherever it stands. A UTF-8 byte-order mark
-// (EF BB BF) before the first number is skipped. Nothing after the 26th
+// (EF BB BF) before the first number is skipped; a UTF-16 one (FF FE or
+// FE FF) where the input starts is an error of its own kind, utf16. Nothing after the 26th
 // number's token is read but the one character that ends it, so at a
 // terminal the call returns as soon as that number's line is entered.
 // No locale takes part.
@@ -80,7 +86,8 @@ using LineOutcome = std::variant<LineRead, ReadError>;
 // with fewer numbers (a '#' ends the line's numbers too) is an end_of_line
 // error, one with more a too_many_numbers error, one with other text after
 // them a trailing_text error. With `first_line`, a UTF-8 byte-order mark at
-// the start of the line is skipped, as at the start of a file. The line is
+// the start of the line is skipped, as at the start of a file, and a UTF-16
+// one is a utf16 error. The line is
 // consumed whatever it holds, in constant memory however long it is; on
 // success the grid is set as by read_puzzle(), on an error the grid and the
 // targets are left untouched. Nothing after the line's '\n' is asked of
@@ -116,6 +123,32 @@ std::string describe_place(int ordinal);
 // it fills and what was found there (for too_many_numbers and trailing_text,
 // what follows the 26 numbers).
 std::string describe(const ReadError& error);
+
+// Reads what follows a puzzle that read_puzzle() has just read (with
+// comments skipped) from a FILE that holds one puzzle, to the end of the
+// input: only white space and '#' comments may stand there. Otherwise an
+// after_puzzle error quoting the first token found, with the line it stands
+// on; `lines_before` is the number of line breaks read with the puzzle.
+// Reads all of the input on success, and stops at that token otherwise.
+std::optional<ReadError> read_rest_of_file(std::streambuf& input, std::uint64_t lines_before);
+
+// A stream buffer that reads through another and counts the line breaks
+// taken from it, for messages about a line. It asks the other for no more
+// than that one has at hand, so that it waits no longer than the other would.
+class LineCountingInput final : public std::streambuf {
+ public:
+  explicit LineCountingInput(std::streambuf& source) : source_(source) {}
+  // The line breaks taken so far (those of the get area up to gptr()).
+  std::uint64_t lines() const;
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  std::streambuf& source_;
+  std::uint64_t counted_ = 0;  // the line breaks of the get areas before this one
+  std::array<char, 4096> buffer_{};
+};
 
 // The four rows of the grid's values, each value followed by " | " and each
 // row by "\n". Flags are not shown.

@@ -4,6 +4,7 @@
 // nothing here allocates, does I/O or writes the caller's grid.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -35,5 +36,18 @@ struct Suggestion {
 // Any 32-bit targets and givens; at most 1 + 8 counts per open cell, fewer
 // where the values counted so far already account for every completion.
 std::optional<Suggestion> suggest_given(const Grid& grid, const Targets& targets);
+
+// The givens of a puzzle with no completion that are each the one value in
+// the way of a completion: made open on its own, with the others kept, the
+// given leaves the puzzle with exactly one completion, whose value for that
+// cell is in `values`. For a person's wrong entry in a puzzle that has one
+// completion, that entry is among them. No cell when the puzzle has a
+// completion. Any 32-bit targets and givens; at most seventeen counts and
+// sixteen searches.
+struct InTheWay {
+  std::uint16_t cells = 0;                // bit i for the given with cell index i
+  std::array<std::int32_t, 16> values{};  // for each cell in `cells`: its completion's value
+};
+InTheWay givens_in_the_way(const Grid& grid, const Targets& targets);
 
 }  // namespace sumgrid
