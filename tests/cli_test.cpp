@@ -174,6 +174,40 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"generate", "", "--generate 3 --seed 7", kGenerated, "", 0},
         CliCase{"generate_hard", "", "--generate 3 --seed 7 --difficulty hard", kGeneratedHard, "",
                 0},
+        // The same bytes on every platform with a pattern and a count too;
+        // --symmetry none is today's generator, and so its bytes.
+        CliCase{"generate_symmetry_none", "", "--generate 3 --seed 7 --symmetry none", kGenerated,
+                "", 0},
+        CliCase{"generate_rotate_hard", "",
+                "--generate 3 --seed 7 --difficulty hard --symmetry rotate",
+                testing::read_file(std::string(SUMGRID_TEST_DATA_DIR) +
+                                   "/generate-3-seed-7-rotate-hard.txt"),
+                "", 0},
+        CliCase{"generate_diagonal_seven_givens", "",
+                "--generate 3 --seed 7 --symmetry diagonal --givens 7",
+                testing::read_file(std::string(SUMGRID_TEST_DATA_DIR) +
+                                   "/generate-3-seed-7-diagonal-givens-7.txt"),
+                "", 0},
+        CliCase{
+            "generate_odd_givens_in_pairs", "", "--generate 2 --symmetry mirror --givens 5", "",
+            "sumgrid: no puzzle with 5 givens in a mirror pattern: that pattern's givens come in "
+            "pairs\n",
+            3},
+        CliCase{"generate_no_givens", "", "--generate 2 --seed 1 --givens 0", "",
+                "sumgrid: no puzzle with 0 givens found in 2000 attempts (puzzle 1 of 2)\n", 3},
+        CliCase{"generate_many_givens_hard", "", "--generate 1 --givens 15 --difficulty hard", "",
+                "sumgrid: no hard puzzle with 15 givens found in 2000 attempts (puzzle 1 of 1)\n",
+                3},
+        CliCase{"symmetry_unknown", "", "--generate 1 --symmetry spiral", "",
+                "sumgrid: --symmetry: 'spiral' is not a symmetry (none, rotate, mirror or "
+                "diagonal) (see 'sumgrid --help')\n",
+                2},
+        CliCase{"givens_beyond_the_grid", "", "--generate 1 --givens 17", "",
+                "sumgrid: --givens: '17' is more than 16 (see 'sumgrid --help')\n", 2},
+        CliCase{"givens_twice", "", "--generate 1 --givens 6 --givens 6", "",
+                "sumgrid: --givens is given once at most (see 'sumgrid --help')\n", 2},
+        CliCase{"symmetry_without_generate", kWorkedLine, "--count --symmetry rotate", "",
+                "sumgrid: --symmetry requires --generate (see 'sumgrid --help')\n", 2},
         CliCase{"generate_beyond", "", "--generate 2 --seed 7 --difficulty beyond", "",
                 "sumgrid: no beyond puzzle found in 2000 attempts (puzzle 1 of 2)\n", 3},
         CliCase{"difficulty_unknown", "", "--generate 2 --difficulty tough", "",

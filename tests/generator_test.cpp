@@ -7,8 +7,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "support/named_cases.hpp"
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzles.hpp"
 
@@ -122,6 +124,158 @@ TEST(GeneratePuzzle, GivesEveryCellItsShare) {
     EXPECT_GT(given[i], kPuzzles / 10) << "cell index " << i;
     EXPECT_LT(given[i], kPuzzles * 9 / 10) << "cell index " << i;
   }
+}
+
+// ------------------------------------------------------------------ shapes
+
+using testing::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
+
+// The image of row r, column c, worked out from the words of each symmetry.
+std::array<int, 2> image_of(Symmetry symmetry, int row, int column) {
+  switch (symmetry) {
+    case Symmetry::rotate:
+      return {3 - row, 3 - column};
+    case Symmetry::mirror:
+      return {row, 3 - column};
+    case Symmetry::diagonal:
+      return {column, row};
+    case Symmetry::none:
+      break;
+  }
+  return {row, column};
+}
+
+struct ShapeCase {
+  const char* name;
+  Shape shape;
+  std::optional<Difficulty> difficulty;
+};
+
+class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
+
+// Each puzzle: symmetric givens, as many as asked, one completion by the
+// plain search, the grade asked, and no orbit of givens (a cell with its
+// image) that could be opened without a second completion, a harder grade
+// or fewer givens than asked.
+TEST_P(ShapeTest, SymmetricUniqueAndNoOrbitToSpare) {
+  const ShapeCase& c = GetParam();
+  for (const std::uint64_t seed : {3U, 42U}) {
+    Random random(seed);
+    for (int n = 0; n < 12; ++n) {
+      const std::string where = "seed " + std::to_string(seed) + ", puzzle " + std::to_string(n);
+      Grid grid;
+      Targets targets{};
+      ASSERT_TRUE(generate_puzzle(random, c.shape, c.difficulty, grid, targets)) << where;
+      int givens = 0;
+      for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+          const auto [r, k] = image_of(c.shape.symmetry, row, column);
+          const int cell = cell_index(row, column);
+          EXPECT_EQ(grid.fixed[cell], grid.fixed[cell_index(r, k)]) << where << ", row " << row;
+          givens += grid.fixed[cell];
+          if (grid.fixed[cell] == 0) {
+            EXPECT_EQ(grid.values[cell], 1) << where;
+          }
+        }
+      }
+      if (c.shape.givens) {
+        EXPECT_EQ(givens, *c.shape.givens) << where;
+      }
+      ASSERT_EQ(completions(grid, targets), 1U) << where;
+      const Grade grade = grade_puzzle(grid, targets);
+      if (c.difficulty) {
+        EXPECT_EQ(grade, grade_of(*c.difficulty)) << where;
+      }
+      for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+          const int cell = cell_index(row, column);
+          const auto [r, k] = image_of(c.shape.symmetry, row, column);
+          const int image = cell_index(r, k);
+          if (grid.fixed[cell] == 0 || image < cell) continue;
+          Grid opened = grid;
+          opened.fixed[cell] = 0;
+          opened.fixed[image] = 0;
+          opened.values[cell] = 1;
+          opened.values[image] = 1;
+          const int left = givens - (image == cell ? 1 : 2);
+          const bool too_few = c.shape.givens && left < *c.shape.givens;
+          const bool not_unique = completions(opened, targets) != 1;
+          const bool harder = c.difficulty && grade_puzzle(opened, targets) != grade;
+          EXPECT_TRUE(too_few || not_unique || harder) << where << ": the orbit of row " << row + 1
+                                                       << ", column " << column + 1 << " could go";
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeTest,
+    ::testing::Values(
+        ShapeCase{"rotate", {Symmetry::rotate, {}}, {}},
+        ShapeCase{"mirror", {Symmetry::mirror, {}}, {}},
+        ShapeCase{"diagonal", {Symmetry::diagonal, {}}, {}},
+        ShapeCase{"rotate_hard", {Symmetry::rotate, {}}, Difficulty::hard},
+        ShapeCase{"mirror_medium", {Symmetry::mirror, {}}, Difficulty::medium},
+        ShapeCase{"diagonal_expert", {Symmetry::diagonal, {}}, Difficulty::expert},
+        ShapeCase{"six_givens", {Symmetry::none, 6}, {}},
+        ShapeCase{"eight_givens_rotate", {Symmetry::rotate, 8}, {}},
+        ShapeCase{"seven_givens_diagonal_medium", {Symmetry::diagonal, 7}, Difficulty::medium},
+        ShapeCase{"ten_givens_mirror_easy", {Symmetry::mirror, 10}, Difficulty::easy}),
+    testing::case_name);
+
+// The shape that asks nothing makes today's puzzles, draw for draw.
+TEST(GeneratePuzzle, AnyPatternAndCountIsThePlainGenerator) {
+  for (const std::optional<Difficulty> difficulty :
+       {std::optional<Difficulty>{}, std::optional{Difficulty::hard}}) {
+    Random a(7);
+    Random b(7);
+    for (int n = 0; n < 20; ++n) {
+      Grid ga;
+      Grid gb;
+      Targets ta{};
+      Targets tb{};
+      ASSERT_TRUE(generate_puzzle(a, Shape{}, difficulty, ga, ta));
+      if (difficulty) {
+        ASSERT_TRUE(generate_puzzle(b, *difficulty, gb, tb));
+      } else {
+        generate_puzzle(b, gb, tb);
+      }
+      EXPECT_EQ(ta, tb) << n;
+      EXPECT_EQ(testing::values_of(ga), testing::values_of(gb)) << n;
+      EXPECT_EQ(testing::flags_of(ga), testing::flags_of(gb)) << n;
+    }
+  }
+}
+
+// A count no pattern of the shape has is refused at once; one no draw
+// reaches, after the attempts.
+TEST(GeneratePuzzle, ACountThatCannotBeHadIsNotFound) {
+  Random random(1);
+  Grid grid;
+  Targets targets{};
+  EXPECT_FALSE(generate_puzzle(random, Shape{Symmetry::rotate, 7}, std::nullopt, grid, targets));
+  EXPECT_FALSE(generate_puzzle(random, Shape{Symmetry::mirror, 3}, std::nullopt, grid, targets));
+  EXPECT_FALSE(generate_puzzle(random, Shape{Symmetry::none, 17}, std::nullopt, grid, targets));
+  // The empty grid has many completions, whatever the targets.
+  EXPECT_FALSE(generate_puzzle(random, Shape{Symmetry::none, 0}, std::nullopt, grid, targets));
+  EXPECT_TRUE(givens_possible(Shape{Symmetry::diagonal, 7}));
+  EXPECT_FALSE(givens_possible(Shape{Symmetry::rotate, 7}));
+}
+
+TEST(Symmetry, NamesReadBackAndImagesComeBack) {
+  for (const Symmetry s :
+       {Symmetry::none, Symmetry::rotate, Symmetry::mirror, Symmetry::diagonal}) {
+    EXPECT_EQ(parse_symmetry(symmetry_name(s)), s);
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        const auto [r, k] = image_of(s, row, column);
+        EXPECT_EQ(symmetric_cell(s, cell_index(row, column)), cell_index(r, k));
+      }
+    }
+  }
+  EXPECT_FALSE(parse_symmetry("Rotate"));
+  EXPECT_FALSE(parse_symmetry(""));
 }
 
 }  // namespace

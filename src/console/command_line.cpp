@@ -27,6 +27,12 @@ CLI::Validator difficulty_name_check() {
   return {[](std::string& text) { return difficulty_problem(text); }, "", "difficulty"};
 }
 
+// A validator for an option whose value `problem` checks, e.g. --symmetry.
+CLI::Validator checked_by(std::string (*problem)(std::string_view), const char* name) {
+  // cppcheck-suppress constParameter
+  return {[problem](std::string& text) { return problem(text); }, "", name};
+}
+
 // CLI11's wording where a person would put it more plainly.
 std::string plainly(std::string problem) {
   const std::string flag_value = " was given a disallowed flag override";
@@ -96,6 +102,11 @@ std::string usage_text() {
          "  --difficulty L   with --generate: puzzles of exactly that grade (easy, medium,\n"
          "                   hard, expert, beyond); no given can go without the grade\n"
          "                   getting harder or a second completion\n"
+         "  --symmetry S     with --generate: the givens' pattern is symmetric: none,\n"
+         "                   rotate (half turn), mirror (left-right) or diagonal (about\n"
+         "                   the main diagonal); no such pair of givens can go without\n"
+         "                   a second completion or a change of grade\n"
+         "  --givens N       with --generate: exactly N givens (0 to 16)\n"
          "  -h, --help       show this help and exit\n"
          "  --version        show the version and exit\n"
          "\n"
@@ -137,6 +148,8 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   bool spare = false;
   bool suggest = false;
   std::string difficulty;
+  std::string symmetry;
+  std::string givens;
   app.add_flag("-h,--help", help);
   app.add_flag("--version", version);
   auto* count_flag = app.add_flag("--count", count);
@@ -158,6 +171,14 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
                                 ->type_name("LEVEL")
                                 ->check(difficulty_name_check())
                                 ->needs(generate_option);
+  auto* symmetry_option = app.add_option("--symmetry", symmetry)
+                              ->type_name("S")
+                              ->check(checked_by(symmetry_problem, "symmetry"))
+                              ->needs(generate_option);
+  auto* givens_option = app.add_option("--givens", givens)
+                            ->type_name("N")
+                            ->check(checked_by(givens_problem, "givens"))
+                            ->needs(generate_option);
   auto* explain_flag = app.add_flag("--explain", explain);
   auto* hint_flag = app.add_flag("--hint", hint);
   auto* grade_flag = app.add_flag("--grade", grade);
@@ -213,7 +234,8 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
     return usage_error("--batch is given once at most");
   }
 
-  for (const auto* option : {max_option, generate_option, seed_option, difficulty_option}) {
+  for (const auto* option : {max_option, generate_option, seed_option, difficulty_option,
+                             symmetry_option, givens_option}) {
     if (option->count() > 1) return usage_error(option->get_name() + " is given once at most");
   }
 
@@ -231,6 +253,8 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
     command.puzzles = *parse_whole_number(puzzles);
     if (!seed.empty()) command.seed = parse_whole_number(seed);
     if (!difficulty.empty()) command.difficulty = parse_difficulty(difficulty);
+    if (!symmetry.empty()) command.shape.symmetry = *parse_symmetry(symmetry);
+    if (!givens.empty()) command.shape.givens = static_cast<int>(*parse_whole_number(givens));
   } else if (explain) {
     command.mode = Command::Mode::explain;
   } else if (hint) {

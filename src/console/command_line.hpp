@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "exit_status.hpp"
+#include "sumgrid/generator.hpp"
 #include "sumgrid/grade.hpp"
 
 namespace sumgrid {
@@ -23,6 +24,7 @@ struct Command {
   std::uint64_t puzzles = 0;             // generate: how many (--generate N)
   std::optional<std::uint64_t> seed;     // generate: --seed, when given
   std::optional<Difficulty> difficulty;  // generate: --difficulty, when given
+  Shape shape;                           // generate: --symmetry and --givens
 };
 
 // Whether a mode reads puzzles, and so takes a FILE: every mode but the one

@@ -186,7 +186,7 @@ ExitStatus answer(const sumgrid::Command& command, std::streambuf& input, Standa
 ExitStatus run(const sumgrid::Command& command, StandardOutput& output, StandardError& errors) {
   if (!sumgrid::reads_puzzles(command.mode)) {
     return sumgrid::generate_puzzles(command.puzzles, command.seed.value_or(seed_from_system()),
-                                     command.difficulty, output, errors);
+                                     command.difficulty, output, errors, command.shape);
   }
   sumgrid::FileInput input(command.file, [&output] { static_cast<void>(output.flush()); });
   const std::string name = command.file == "-" ? "standard input" : "'" + command.file + "'";

@@ -117,4 +117,95 @@ bool generate_puzzle(Random& random, Difficulty difficulty, Grid& grid, Targets&
   return false;
 }
 
+std::string_view symmetry_name(Symmetry symmetry) {
+  switch (symmetry) {
+    case Symmetry::rotate:
+      return "rotate";
+    case Symmetry::mirror:
+      return "mirror";
+    case Symmetry::diagonal:
+      return "diagonal";
+    case Symmetry::none:
+      break;
+  }
+  return "none";
+}
+
+std::optional<Symmetry> parse_symmetry(std::string_view name) {
+  for (const Symmetry s :
+       {Symmetry::none, Symmetry::rotate, Symmetry::mirror, Symmetry::diagonal}) {
+    if (symmetry_name(s) == name) return s;
+  }
+  return std::nullopt;
+}
+
+int symmetric_cell(Symmetry symmetry, int cell) {
+  // Cell indices are column * 4 + row (cell_index).
+  const int row = cell % 4;
+  const int column = cell / 4;
+  switch (symmetry) {
+    case Symmetry::rotate:
+      return cell_index(3 - row, 3 - column);
+    case Symmetry::mirror:
+      return cell_index(row, 3 - column);
+    case Symmetry::diagonal:
+      return cell_index(column, row);
+    case Symmetry::none:
+      break;
+  }
+  return cell;
+}
+
+bool givens_possible(const Shape& shape) {
+  if (!shape.givens) return true;
+  const bool pairs_only = shape.symmetry == Symmetry::rotate || shape.symmetry == Symmetry::mirror;
+  return *shape.givens >= 0 && *shape.givens <= 16 && (!pairs_only || *shape.givens % 2 == 0);
+}
+
+bool generate_puzzle(Random& random, const Shape& shape, std::optional<Difficulty> difficulty,
+                     Grid& grid, Targets& targets) {
+  // A count that no pattern of the shape has is never reached: no draw is
+  // spent on it.
+  if (!givens_possible(shape)) return false;
+  const int least = shape.givens.value_or(0);
+  // As in generate_puzzle() by difficulty: the rules prove a puzzle they
+  // complete unique, so only without a level, or at the levels that may
+  // stall, is the count asked first.
+  const bool count_first = !difficulty || *difficulty >= Difficulty::expert;
+  const auto keeps = [&](const Grid& g) {
+    return (!count_first || has_one_completion(g, targets)) &&
+           (!difficulty || solvable_within(g, targets, *difficulty));
+  };
+  for (int attempt = 0; attempt < kDifficultyAttempts; ++attempt) {
+    const std::array<int, 16> order = draw_filled(random, grid, targets);
+    int givens = 16;
+    unsigned taken = 0;  // bit i: the orbit of cell i has been offered
+    for (const int cell : order) {
+      if ((taken >> cell & 1U) != 0) continue;
+      const int image = symmetric_cell(shape.symmetry, cell);
+      taken |= (1U << cell) | (1U << image);
+      const int size = image == cell ? 1 : 2;
+      if (givens - size < least) continue;
+      grid.fixed[cell] = 0;
+      grid.fixed[image] = 0;
+      if (keeps(grid)) {
+        givens -= size;
+      } else {
+        grid.fixed[cell] = 1;
+        grid.fixed[image] = 1;
+      }
+    }
+    for (int i = 0; i < 16; ++i) {
+      if (grid.fixed[i] == 0) grid.values[i] = 1;
+    }
+    if (shape.givens && givens != *shape.givens) continue;
+    if (!difficulty || *difficulty == Difficulty::easy ||
+        !solvable_within(grid, targets,
+                         static_cast<Difficulty>(static_cast<int>(*difficulty) - 1))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace sumgrid

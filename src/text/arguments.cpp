@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "sumgrid/generator.hpp"
 #include "sumgrid/grade.hpp"
 
 namespace sumgrid {
@@ -32,6 +33,19 @@ std::string whole_number_problem(std::string_view text, std::uint64_t least,
   }
   if (!value) return quoted + " is not " + std::string(what);
   if (*value < least) return quoted + " is less than " + std::to_string(least);
+  return {};
+}
+
+std::string symmetry_problem(std::string_view text) {
+  if (parse_symmetry(text)) return {};
+  return "'" + std::string(text) + "' is not a symmetry (none, rotate, mirror or diagonal)";
+}
+
+std::string givens_problem(std::string_view text) {
+  if (std::string problem = whole_number_problem(text, 0, "a count"); !problem.empty()) {
+    return problem;
+  }
+  if (*parse_whole_number(text) > 16) return "'" + std::string(text) + "' is more than 16";
   return {};
 }
 

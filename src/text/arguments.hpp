@@ -24,6 +24,14 @@ std::string whole_number_problem(std::string_view text, std::uint64_t least, std
 // when nothing is.
 std::string difficulty_problem(std::string_view text);
 
+// What is wrong with `text` as a symmetry (see parse_symmetry). Empty when
+// nothing is.
+std::string symmetry_problem(std::string_view text);
+
+// What is wrong with `text` as a number of givens, a whole number from 0 to
+// 16. Empty when nothing is.
+std::string givens_problem(std::string_view text);
+
 // The line the program writes on standard error for a bad argument, with its
 // line break: "sumgrid: PROBLEM (see 'sumgrid --help')".
 std::string usage_message(std::string_view problem);

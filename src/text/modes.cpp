@@ -180,7 +180,8 @@ ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& outp
 
 ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
                             std::optional<Difficulty> difficulty, TextSink& output,
-                            TextSink& errors) {
+                            TextSink& errors, const Shape& shape) {
+  const bool shaped = shape.symmetry != Symmetry::none || shape.givens.has_value();
   std::string text = "# sumgrid --generate ";
   append_number(text, puzzles);
   text += " --seed ";
@@ -189,28 +190,57 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
     text += " --difficulty ";
     text += difficulty_name(*difficulty);
   }
+  if (shape.symmetry != Symmetry::none) {
+    text += " --symmetry ";
+    text += symmetry_name(shape.symmetry);
+  }
+  if (shape.givens) {
+    text += " --givens ";
+    text += std::to_string(*shape.givens);
+  }
   text += '\n';
-  // Without a difficulty the comment goes out at once, as it always has;
-  // with one, together with the first puzzle, so that a level that cannot be
-  // had writes nothing.
-  if (!difficulty && !output.write(text)) return ExitStatus::failure;
-  if (!difficulty) text.clear();
+  // Without a difficulty or a shape the comment goes out at once, as it
+  // always has; with one, together with the first puzzle, so that what
+  // cannot be had writes nothing.
+  const bool may_fail = difficulty.has_value() || shaped;
+  if (!may_fail && !output.write(text)) return ExitStatus::failure;
+  if (!may_fail) text.clear();
   Random random(seed);
   for (std::uint64_t n = 0; n < puzzles; ++n) {
     Grid grid;
     Targets targets{};
-    if (!difficulty) {
+    bool found = true;
+    if (shaped) {
+      found = generate_puzzle(random, shape, difficulty, grid, targets);
+    } else if (!difficulty) {
       generate_puzzle(random, grid, targets);
-    } else if (!generate_puzzle(random, *difficulty, grid, targets)) {
+    } else {
+      found = generate_puzzle(random, *difficulty, grid, targets);
+    }
+    if (!found) {
       std::string message = "sumgrid: no ";
-      message += difficulty_name(*difficulty);
-      message += " puzzle found in ";
-      append_number(message, static_cast<std::uint64_t>(kDifficultyAttempts));
-      message += " attempts (puzzle ";
-      append_number(message, n + 1);
-      message += " of ";
-      append_number(message, puzzles);
-      message += ")\n";
+      if (difficulty) {
+        message += difficulty_name(*difficulty);
+        message += ' ';
+      }
+      message += "puzzle";
+      if (shape.givens) message += " with " + std::to_string(*shape.givens) + " givens";
+      if (shape.symmetry != Symmetry::none) {
+        message += " in a ";
+        message += symmetry_name(shape.symmetry);
+        message += " pattern";
+      }
+      if (!givens_possible(shape)) {
+        message += ": that pattern's givens come in pairs\n";
+      } else {
+        message += " found in ";
+        append_number(message, static_cast<std::uint64_t>(kDifficultyAttempts));
+        message += " attempts (puzzle ";
+        append_number(message, n + 1);
+        message += " of ";
+        append_number(message, puzzles);
+        message += ")\n";
+      }
       static_cast<void>(errors.write(message));
       return ExitStatus::not_found;
     }

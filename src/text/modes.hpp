@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "exit_status.hpp"
+#include "sumgrid/generator.hpp"
 #include "sumgrid/grade.hpp"
 
 namespace sumgrid {
@@ -85,9 +86,15 @@ ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& outp
 // be found within the generator's attempts, the puzzles made before it stay
 // written (nothing at all when it is the first), one line on `errors` says
 // so, and the status is not_found.
+//
+// With a shape other than {none, no count} (see Shape), the comment line ends
+// in " --symmetry S" (unless none) and " --givens N" (when asked), each
+// puzzle is made by generate_puzzle() by shape, and the comment line goes out
+// with the first puzzle as with a difficulty; a shape that cannot be had is
+// not_found in the same way, its line saying what was asked.
 ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
                             std::optional<Difficulty> difficulty, TextSink& output,
-                            TextSink& errors);
+                            TextSink& errors, const Shape& shape = {});
 
 // Reads one puzzle and writes the steps that solve it (explain_puzzle), one
 // numbered line each, then, when it has one completion, that completion as

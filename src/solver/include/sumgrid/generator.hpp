@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "sumgrid/grade.hpp"
 #include "sumgrid/solver.hpp"
@@ -59,5 +61,57 @@ inline constexpr int kDifficultyAttempts = 2000;
 // `targets` holding the last attempt. The same `random` state gives the same
 // puzzle everywhere. Allocates nothing.
 bool generate_puzzle(Random& random, Difficulty difficulty, Grid& grid, Targets& targets);
+
+// ------------------------------------------------------------ Shapes
+
+// How the pattern of a puzzle's givens may be symmetric: a cell with its image
+// is given or open together.
+enum class Symmetry : std::uint8_t {
+  none,      // any pattern
+  rotate,    // a half turn: row r, column c with row 3 - r, column 3 - c
+  mirror,    // left to right: row r, column c with row r, column 3 - c
+  diagonal,  // about the main diagonal: row r, column c with row c, column r
+};
+
+// "none", "rotate", "mirror", "diagonal"; and back, nothing for any other text.
+std::string_view symmetry_name(Symmetry symmetry);
+std::optional<Symmetry> parse_symmetry(std::string_view name);
+
+// The cell index of the image of the cell with index `cell` (0..15): the cell
+// itself under none, and for the cells of the main diagonal under diagonal.
+// Applied twice it gives the cell back.
+int symmetric_cell(Symmetry symmetry, int cell);
+
+// What a setter asks of the givens beside a difficulty: their symmetry, and
+// how many there are (0..16), when that is asked.
+struct Shape {
+  Symmetry symmetry = Symmetry::none;
+  std::optional<int> givens;
+};
+
+// Whether some pattern of `shape.symmetry` has `shape.givens` givens (any
+// count from 0 to 16 of none and diagonal, an even one of rotate and mirror,
+// whose cells all come in pairs); true when no count is asked.
+bool givens_possible(const Shape& shape);
+
+// Makes a puzzle with one completion whose givens have `shape`, and, with a
+// difficulty, that exact grade. Draws a filled grid and an order of the cells
+// as generate_puzzle() does, and takes the cells' orbits (a cell with its
+// image) in the order in which their first cell comes; it opens each orbit
+// unless the puzzle would then have more than one completion, a harder
+// grade than `difficulty`, or fewer givens than `shape.givens`. The result's
+// givens are symmetric, it has exactly one completion, and no orbit of
+// givens can be opened without a second completion, a harder grade or fewer
+// givens than asked. A draw that ends with a grade easier than asked or with
+// more givens than asked is drawn again, up to kDifficultyAttempts times.
+// Returns true with the puzzle in `grid` and `targets` (given cells fixed,
+// open ones at value 1); false when no draw had the shape and grade, also at
+// once when !givens_possible(shape), the grid and targets then holding no
+// puzzle to use. The same `random` state gives the same puzzle everywhere;
+// with the shape {none, no count} and no difficulty this is exactly the
+// puzzle generate_puzzle() above makes, and with a difficulty the one
+// generate_puzzle() by difficulty makes. Allocates nothing.
+bool generate_puzzle(Random& random, const Shape& shape, std::optional<Difficulty> difficulty,
+                     Grid& grid, Targets& targets);
 
 }  // namespace sumgrid
