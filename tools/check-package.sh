@@ -20,6 +20,10 @@ examples="$scratch/prefix/share/doc/sumgrid/examples"
 [ "$("$scratch/prefix/bin/sumgrid" "$examples/worked.txt")" = "$expected" ]
 [ "$("$scratch/prefix/bin/sumgrid" --batch --count "$examples/puzzle-book.txt")" = $'2\n0' ]
 [ "$("$scratch/prefix/bin/sumgrid" < examples/worked.txt)" = "$expected" ]
+# Shell completion where each shell looks under a prefix other than /usr.
+test -f "$scratch/prefix/share/bash-completion/completions/sumgrid"
+test -f "$scratch/prefix/share/zsh/site-functions/_sumgrid"
+test -f "$scratch/prefix/share/fish/vendor_completions.d/sumgrid.fish"
 
 echo "== cpack -G DEB"
 (cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null)
@@ -35,4 +39,9 @@ dpkg -x "$deb" "$scratch/root"
 [ "$("$scratch/root/usr/bin/sumgrid" < examples/worked.txt)" = "$expected" ]
 zcat "$scratch/root/usr/share/man/man1/sumgrid.1.gz" | grep -q "sumgrid $version"
 [ "$("$scratch/root/usr/bin/sumgrid" "$scratch/root/usr/share/doc/sumgrid/examples/worked.txt")" = "$expected" ]
+# Shell completion where Debian's shells look, and the bash one completes.
+test -f "$scratch/root/usr/share/zsh/vendor-completions/_sumgrid"
+test -f "$scratch/root/usr/share/fish/vendor_completions.d/sumgrid.fish"
+bash tests/shell_completion_test.sh "$scratch/root/usr/share/bash-completion/completions/sumgrid" \
+  "$scratch/root/usr/bin/sumgrid"
 echo "package ok: $(basename "$deb")"

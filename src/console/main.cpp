@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
 
   StandardOutput output;
   StandardError errors(output);
-  const auto& command = std::get<sumgrid::Command>(parsed);
+  const auto& command = *std::get_if<sumgrid::Command>(&parsed);
   ExitStatus status = run(command, output, errors);
   if (!output.flush()) {
     report_output_error(output.error(), command.mode == sumgrid::Command::Mode::solve);

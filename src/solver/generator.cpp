@@ -149,7 +149,8 @@ int symmetric_cell(Symmetry symmetry, int cell) {
     case Symmetry::mirror:
       return cell_index(row, 3 - column);
     case Symmetry::diagonal:
-      return cell_index(column, row);
+      // Row and column change places: that is the reflection.
+      return cell_index(column, row);  // NOLINT(readability-suspicious-call-argument)
     case Symmetry::none:
       break;
   }

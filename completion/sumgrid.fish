@@ -1,0 +1,18 @@
+# fish completion for sumgrid: its options, the names --difficulty and
+# --symmetry take, and file names for FILE and --batch.
+complete -c sumgrid -s h -l help -d 'Show the help and exit'
+complete -c sumgrid -l version -d 'Show the version and exit'
+complete -c sumgrid -l count -d 'Print the number of completions'
+complete -c sumgrid -l all -d 'Print every completion'
+complete -c sumgrid -l max -x -d 'With --all: stop after N completions'
+complete -c sumgrid -l batch -r -F -d 'One puzzle per line, one answer per line'
+complete -c sumgrid -l generate -x -d 'Write N new puzzles'
+complete -c sumgrid -l seed -x -d 'With --generate: the seed that repeats a run'
+complete -c sumgrid -l difficulty -x -a 'easy medium hard expert beyond' -d 'With --generate: the grade of every puzzle'
+complete -c sumgrid -l symmetry -x -a 'none rotate mirror diagonal' -d 'With --generate: the pattern of the givens'
+complete -c sumgrid -l givens -x -d 'With --generate: exactly N givens'
+complete -c sumgrid -l explain -d 'Print the steps that solve the puzzle'
+complete -c sumgrid -l hint -d 'Print the steps to the next value'
+complete -c sumgrid -l grade -d 'Print the grade'
+complete -c sumgrid -l spare -d 'Print the givens that could each go'
+complete -c sumgrid -l suggest -d 'Print the given that narrows the puzzle most'
