@@ -15,6 +15,7 @@ developer=(
   clang libclang-rt-14-dev                      # the clang build and its fuzzer and sanitizer runtimes
   clang-format clang-tidy cppcheck              # lint
   dpkg-dev lintian groff-base man-db            # the Debian package and its manual page
+  zsh fish                                      # the shell completion scripts, checked in those shells
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest wine wine64   # the Windows builds and Wine
   emscripten nodejs chromium                    # the page and the module, and their tests in a browser
   node-typescript                               # the module's TypeScript declarations, checked by tsc
