@@ -11,6 +11,7 @@
 #include "modes.hpp"
 #include "puzzle_io.hpp"
 #include "sumgrid/generator.hpp"
+#include "sumgrid/grade.hpp"
 #include "support/named_cases.hpp"
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzles.hpp"
@@ -358,6 +359,43 @@ TEST(GenerateByDifficulty, ALevelThatCannotBeHadEndsWithNotFound) {
   EXPECT_EQ(generate_puzzles(3, 1, Difficulty::beyond, out, err), ExitStatus::not_found);
   EXPECT_EQ(out.text(), "");
   EXPECT_EQ(err.text(), "sumgrid: no beyond puzzle found in 2000 attempts (puzzle 1 of 3)\n");
+}
+
+// --spare on puzzles of a difficulty: the spare givens by their definition
+// (the plain search's count), each with the grade of the puzzle without it.
+// A generated puzzle of a difficulty may keep givens spare for its one
+// completion, but opening one must make it harder: that is all the
+// generator promises.
+TEST(SpareByDifficulty, EachSpareGivenMakesTheGeneratedPuzzleHarder) {
+  int spare_seen = 0;
+  for (const Difficulty level : {Difficulty::medium, Difficulty::hard}) {
+    Random random(42);
+    for (int n = 0; n < 30; ++n) {
+      Grid grid;
+      Targets targets{};
+      ASSERT_TRUE(generate_puzzle(random, level, grid, targets));
+      std::string expected;
+      for (int position = 0; position < 16; ++position) {
+        const int row = position / 4;
+        const int column = position % 4;
+        const int cell = cell_index(row, column);
+        if (grid.fixed[cell] == 0) continue;
+        Grid without = grid;
+        without.fixed[cell] = 0;
+        without.values[cell] = 1;
+        if (plain::count_completions(without, targets) != 1) continue;
+        const Grade grade = grade_puzzle(without, targets);
+        EXPECT_GT(static_cast<int>(grade), static_cast<int>(grade_of(level)));
+        expected += "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1) +
+                    ": the grade goes from " + std::string(difficulty_name(level)) + " to " +
+                    std::string(grade_name(grade)) + "\n";
+        ++spare_seen;
+      }
+      const Ran ran = run(spare_puzzle, std::string(PuzzleLine(grid, targets).text()));
+      EXPECT_EQ(ran.output, expected) << difficulty_name(level) << " puzzle " << n;
+    }
+  }
+  EXPECT_GT(spare_seen, 0) << "no generated puzzle kept a spare given: the case is not reached";
 }
 
 }  // namespace
