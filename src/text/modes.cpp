@@ -93,6 +93,12 @@ void append_in_the_way(std::string& text, const Grid& grid, const Targets& targe
 
 }  // namespace
 
+std::string hint_sentence(const NextValue& hint, const Grid& grid, const Targets& targets) {
+  std::string text = describe_hint(hint, grid, targets);
+  if (hint.kind == NextKind::no_completion) append_in_the_way(text, grid, targets);
+  return text;
+}
+
 std::optional<std::string> read_puzzle_file(std::streambuf& file, TextSink& errors) {
   LineCountingInput counted(file);
   Grid grid;
@@ -265,7 +271,7 @@ ExitStatus explain_puzzle(std::streambuf& input, TextSink& output, TextSink& err
   }
   if (explanation.grade == Grade::none) {
     if (explanation.step_count == 0) {
-      text = describe_hint(next_value(grid, targets), grid, targets) + "\n";
+      text = hint_sentence(next_value(grid, targets), grid, targets) + "\n";
     }
   } else if (explanation.grade != Grade::several) {
     text = format_grid(explanation.grid);
@@ -280,9 +286,7 @@ ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors
   Grid grid;
   Targets targets{};
   if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
-  const NextValue hint = next_value(grid, targets);
-  std::string text = describe_hint(hint, grid, targets);
-  if (hint.kind == NextKind::no_completion) append_in_the_way(text, grid, targets);
+  std::string text = hint_sentence(next_value(grid, targets), grid, targets);
   text += '\n';
   return output.write(text) ? ExitStatus::success : ExitStatus::failure;
 }

@@ -99,15 +99,13 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
 // Reads one puzzle and writes the steps that solve it (explain_puzzle), one
 // numbered line each, then, when it has one completion, that completion as
 // the run without options prints it, or, when it has none and no step shows
-// it, the line the hint gives for it, saying why (describe_hint), and last
+// it, the line the hint gives for it, saying why (hint_sentence), and last
 // "grade: G". Bad input: one
 // line on `errors`, nothing on `output`, failure.
 ExitStatus explain_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes one line, the hint next_value gives for it
-// (see describe_hint); for a puzzle with no completion followed by the givens
-// in the way of one (givens_in_the_way), e.g. "; the puzzle has one completion
-// without the 2 in row 1, column 2, which is 4 there".
+// (hint_sentence).
 ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes its grade and a line break.
@@ -145,5 +143,11 @@ std::string describe_step(const Step& step, const Grid& grid);
 // - "the targets allow no completion: " or "the values given allow no
 //   completion", with what shows it when a rule does.
 std::string describe_hint(const NextValue& hint, const Grid& grid, const Targets& targets);
+
+// The line --hint writes, without line break: describe_hint(), and for a
+// puzzle with no completion then the givens in the way of one
+// (givens_in_the_way), e.g. "; the puzzle has one completion without the 2
+// in row 1, column 2, which is 4 there", further ones after "; or without".
+std::string hint_sentence(const NextValue& hint, const Grid& grid, const Targets& targets);
 
 }  // namespace sumgrid

@@ -311,7 +311,7 @@ int sumgrid_hint_steps(const char* text) {
       break;
   }
   json.text += ",\"sentence\":";
-  json.string(sumgrid::describe_hint(hint, grid, targets));
+  json.string(sumgrid::hint_sentence(hint, grid, targets));
   json.text += ',';
   // A no-completion hint shows at most the one step that proves it.
   int count = hint.step_count;

@@ -338,7 +338,10 @@ describe("steps and hintSteps: the explanation and the hint as data", () => {
       assert.deepEqual(explanation.steps.map((s, k) => `${k + 1}. ${s.sentence}`), numbered);
       explanation.steps.forEach((s, k) => agrees(s, `${name}, step ${k + 1}`));
       assert.equal(`grade: ${explanation.grade}`, printed.at(-1));
-      const rows = printed.slice(numbered.length, -1);
+      // Without a completion or a step that shows it, the hint's reason.
+      const reason = explanation.grade === "none" && numbered.length === 0 ? 1 : 0;
+      if (reason > 0) assert.equal(printed[numbered.length], sumgrid.hintSteps(line).sentence);
+      const rows = printed.slice(numbered.length + reason, -1);
       assert.deepEqual(explanation.completion?.map((r) => r.map((v) => `${v} | `).join("")) ?? [], rows);
     });
 
@@ -356,7 +359,11 @@ describe("steps and hintSteps: the explanation and the hint as data", () => {
         assert.equal(hint.steps.at(-1).values.length, 1, "the last step places a value");
       } else if (kind === "none") {
         assert.equal(hint.steps.length, printed.includes(": ") && !printed.startsWith("the targets") ? 1 : 0);
-        if (hint.steps.length > 0) assert.ok(printed.endsWith(`: ${hint.steps[0].sentence}`));
+        // The step, then any givens in the way of a completion.
+        if (hint.steps.length > 0) {
+          assert.ok(printed.replace(/; the puzzle has one completion without .*$/, "")
+            .endsWith(`: ${hint.steps[0].sentence}`));
+        }
       } else if (kind === "filled") {
         assert.deepEqual(hint.steps, []);
       } else {
