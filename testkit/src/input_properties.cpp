@@ -1,6 +1,8 @@
 #include "testkit/input_properties.hpp"
 
+#include <cstdint>
 #include <sstream>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -37,6 +39,45 @@ bool parse_grid(const std::string& text, Grid& grid) {
   return at == text.size();
 }
 
+// Whether `text` is UTF-8 a person can read: each character either printable
+// ASCII or a sequence of two to four bytes in its shortest form for a code
+// point from U+00A0 up that is no surrogate and no more than U+10FFFF.
+bool readable_utf8(std::string_view text) {
+  for (std::size_t k = 0; k < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[k]);
+    if (lead >= 0x20 && lead < 0x7f) {
+      ++k;
+      continue;
+    }
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if ((lead & 0xe0) == 0xc0) {
+      length = 2;
+      code = lead & 0x1fU;
+    } else if ((lead & 0xf0) == 0xe0) {
+      length = 3;
+      code = lead & 0x0fU;
+    } else if ((lead & 0xf8) == 0xf0) {
+      length = 4;
+      code = lead & 0x07U;
+    } else {
+      return false;
+    }
+    if (k + length > text.size()) return false;
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto c = static_cast<unsigned char>(text[k + i]);
+      if ((c & 0xc0) != 0x80) return false;
+      code = (code << 6) | (c & 0x3fU);
+    }
+    const std::uint32_t shortest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < shortest || code < 0xa0 || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) {
+      return false;
+    }
+    k += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string check_input(std::string_view bytes) {
@@ -45,10 +86,13 @@ std::string check_input(std::string_view bytes) {
 
   if (run.exit_status == 1) {
     if (!run.output.empty()) return "output after bad input";
-    if (run.error.rfind("sumgrid: input number ", 0) != 0) return "unexpected error: " + run.error;
+    if (run.error.rfind("sumgrid: input number ", 0) != 0 &&
+        run.error.rfind("sumgrid: the input is UTF-16 text ", 0) != 0) {
+      return "unexpected error: " + run.error;
+    }
     if (run.error.find('\n') != run.error.size() - 1) return "error is not one line: " + run.error;
-    for (const char c : run.error.substr(0, run.error.size() - 1)) {
-      if (c < ' ' || c > '~') return "unprintable error text: " + run.error;
+    if (!readable_utf8(std::string_view(run.error).substr(0, run.error.size() - 1))) {
+      return "unprintable error text: " + run.error;
     }
     return "";
   }

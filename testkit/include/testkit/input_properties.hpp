@@ -10,8 +10,9 @@ namespace sumgrid::testing {
 
 // Runs the program's whole input path (read, solve, render) on `bytes` and
 // returns what is wrong with the result, or "" when nothing is:
-// - bad input: status 1, no output, and one printable line on standard error
-//   that starts with "sumgrid: input number ";
+// - bad input: status 1, no output, and one line on standard error, readable
+//   UTF-8 with no control character, that starts with "sumgrid: input number "
+//   (or says the input is UTF-16);
 // - a puzzle read: status 0, no error; when there is output, it is four rows
 //   in the output format, keeps every given cell, holds 1..9 in the others,
 //   and meets all ten targets, and the puzzle's count of completions is at
