@@ -115,6 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "sumgrid: input number 26 (the cell in row 4, column 4): expected an integer, "
                 "found \"0x9\"\n",
                 1},
+        CliCase{"utf16_big_endian_without_arguments",
+                std::string("\xfe\xff\0"
+                            "1\0"
+                            "6",
+                            6),
+                "", "",
+                "sumgrid: the input is UTF-16 text (it starts with the bytes FE FF): save it as "
+                "UTF-8 or plain text\n",
+                1},
         CliCase{"byte_order_mark", "\xef\xbb\xbf" + std::string(testing::kWorkedText), "",
                 kWorkedOutput, "", 0},
         CliCase{"number_out_of_range", "16 19 20 20 24 20 18 17 21 4294967312", "", "",
@@ -282,15 +291,6 @@ INSTANTIATE_TEST_SUITE_P(
                             6),
                 "--count", "",
                 "sumgrid: the input is UTF-16 text (it starts with the bytes FF FE): save it as "
-                "UTF-8 or plain text\n",
-                1},
-        CliCase{"utf16_big_endian_without_arguments",
-                std::string("\xfe\xff\0"
-                            "1\0"
-                            "6",
-                            6),
-                "", "",
-                "sumgrid: the input is UTF-16 text (it starts with the bytes FE FF): save it as "
                 "UTF-8 or plain text\n",
                 1},
         // One line for the whole batch: none of its lines could be read.
