@@ -45,7 +45,7 @@ void generate_shaped(benchmark::State& state, sumgrid::Symmetry symmetry,
                      std::optional<sumgrid::Difficulty> difficulty) {
   sumgrid::Random random(1);
   std::int64_t missed = 0;
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     Grid grid;
     Targets targets{};
     missed +=
