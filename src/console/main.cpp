@@ -196,15 +196,13 @@ ExitStatus run(const sumgrid::Command& command, StandardOutput& output, Standard
   }
   UnlessInputFailed mode_errors(errors, input);
   ExitStatus status = ExitStatus::failure;
-  if (input.error() != 0) {
-    // reported below
-  } else if (command.file != "-" && sumgrid::reads_one_puzzle(command.mode)) {
+  if (input.error() == 0 && command.file != "-" && sumgrid::reads_one_puzzle(command.mode)) {
     // A named FILE holds one puzzle and nothing more: read whole first.
     if (const auto puzzle = sumgrid::read_puzzle_file(input, mode_errors)) {
       std::stringbuf one(*puzzle);
       status = answer(command, one, output, mode_errors);
     }
-  } else {
+  } else if (input.error() == 0) {
     status = answer(command, input, output, mode_errors);
   }
   if (input.error() != 0) {

@@ -33,7 +33,9 @@ class TextSink {
 
 // The single-puzzle modes read their puzzle as the run without options does
 // (see read_puzzle), except that blank lines and '#' comments are skipped.
-// Bad input: one line on `errors`, nothing on `output`, failure.
+// Each returns once it has answered: nothing after the puzzle is read (a
+// named FILE is read whole first, by read_puzzle_file). Bad input: one line
+// on `errors`, nothing on `output`, failure.
 
 // Reads the one puzzle of a FILE named on the command line, which has an
 // end: the puzzle as a single-puzzle mode reads it, then the rest of the
@@ -100,8 +102,7 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
 // numbered line each, then, when it has one completion, that completion as
 // the run without options prints it, or, when it has none and no step shows
 // it, the line the hint gives for it, saying why (hint_sentence), and last
-// "grade: G". Bad input: one
-// line on `errors`, nothing on `output`, failure.
+// "grade: G". Bad input: one line on `errors`, nothing on `output`, failure.
 ExitStatus explain_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes one line, the hint next_value gives for it
