@@ -184,6 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
                                       Difficulty::beyond}),
     testing::case_name);
 
+// --symmetry and --givens reach the command as asked; without them the shape
+// asks nothing, which is today's generator.
+TEST(CommandLine, SymmetryAndGivensAskForTheShape) {
+  const auto shaped = parse({"--generate", "2", "--symmetry", "diagonal", "--givens=7"});
+  ASSERT_TRUE(std::holds_alternative<Command>(shaped)) << std::get<EarlyExit>(shaped).error;
+  EXPECT_EQ(std::get<Command>(shaped).shape.symmetry, Symmetry::diagonal);
+  EXPECT_EQ(std::get<Command>(shaped).shape.givens, 7);
+  const auto plain = parse({"--generate", "2"});
+  ASSERT_TRUE(std::holds_alternative<Command>(plain));
+  EXPECT_EQ(std::get<Command>(plain).shape.symmetry, Symmetry::none);
+  EXPECT_EQ(std::get<Command>(plain).shape.givens, std::nullopt);
+  const auto none = parse({"--generate", "2", "--symmetry=none", "--givens", "0"});
+  ASSERT_TRUE(std::holds_alternative<Command>(none));
+  EXPECT_EQ(std::get<Command>(none).shape.givens, 0);
+}
+
 struct EarlyCase {
   const char* name;
   std::vector<const char*> arguments;
