@@ -170,6 +170,12 @@ std::string check_batch_input(std::string_view bytes) {
         return "a bad line without its message";
       }
       ++message;
+      // A UTF-16 file is one error: nothing after its first line is read.
+      if (std::get<ReadError>(outcome).kind == ReadError::Kind::utf16) {
+        if (line != 1) return "a UTF-16 mark found after the first line";
+        if (answers.size() != 1) return "lines answered after a UTF-16 mark";
+        break;
+      }
       continue;
     }
     const std::uint64_t completions = count_completions(given, targets);

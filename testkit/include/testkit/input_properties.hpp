@@ -24,6 +24,7 @@ std::string check_input(std::string_view bytes);
 // "error" (with its own "sumgrid: line L: " message), "none" (count 0), or
 // the puzzle with its given cells kept, 1..9 elsewhere and every target met
 // (count at least 1); failure status exactly when some line was an error.
+// A first line with a UTF-16 byte-order mark is the one "error", and ends it.
 std::string check_batch_input(std::string_view bytes);
 
 }  // namespace sumgrid::testing
