@@ -79,6 +79,7 @@ enum class InHint {
   absent,         // the hint starts elsewhere
   whole,          // the step places a value and is all of the hint
   first,          // the hint goes on after it with "; then "
+  within,         // steps before and after it in the hint, joined by "; then "
   no_completion,  // the hint says there is none and shows it with this step
 };
 
@@ -106,6 +107,9 @@ TEST_P(SentenceTest, IsInTheExplanationAndTheHint) {
       break;
     case InHint::first:
       EXPECT_TRUE(hint.starts_with(c.sentence + "; then ")) << hint;
+      break;
+    case InHint::within:
+      EXPECT_NE(hint.find("; then " + c.sentence + "; then "), std::string::npos) << hint;
       break;
     case InHint::no_completion:
       EXPECT_EQ(hint, "the values given allow no completion: " + c.sentence + "\n");
@@ -149,6 +153,30 @@ INSTANTIATE_TEST_SUITE_P(
                      "four rows, halved) add up to 23: 23 - 8 - 6 - 4 = 5, so row 2, column 2 is 5 "
                      "(hidden lines: last cell)",
                      InHint::whole},
+        // Puzzle 105 of --generate 300 --seed 5 --difficulty expert. Steps 1
+        // to 3 place row 1, column 3 (7), row 3, column 3 (3) and row 1,
+        // column 1 (3), none of them touching row 2, column 2. With 5 there,
+        // the main diagonal makes row 4, column 4 11 - 5 = 6, column 4 then
+        // makes row 2, column 4 11 - 6 = 5, and row 2, which wants 28 - 5 -
+        // 9 = 14 from those two cells, gets 10.
+        SentenceCase{"one_trial_with_eight_values_left",
+                     "16 22 27 18 17 25 20 28 14 21\n0 5 0 5\n5 0 9 0\n0 0 0 2\n0 4 8 0\n",
+                     "if row 2, column 2 were 5, the rules up to hidden lines would leave a cell "
+                     "of row 2 (28) without a value, so row 2, column 2 is not 5: it is 1, 2, 3, "
+                     "4, 6, 7, 8 or 9 (one trial)",
+                     InHint::absent},
+        // Puzzle 1493 of --generate 3000 --seed 9 --difficulty expert. Row 2
+        // wants 6 from four cells, so row 2, column 2 is 1 to 3; the main
+        // diagonal leaves 6 for it and row 1, column 1, which is then 3 to 5,
+        // and a trial takes its 4 away. Row 1 leaves 6 for row 1, columns 1
+        // and 4: 6 - 3 or 6 - 5, where bounds would keep 2 as well. The hint
+        // ends at step 7, the first that places a value.
+        SentenceCase{"combinations_past_a_gap",
+                     "12 21 14 21 17 19 21 6 23 18\n0 8 7 0\n0 0 0 0\n0 0 3 0\n0 0 0 8\n",
+                     "row 1 adds up to 21: 21 - 8 - 7 = 6 is left for row 1, column 1 and row 1, "
+                     "column 4; row 1, column 1 (3 or 5) makes only 3 and 5, so row 1, column 4 "
+                     "is 1 or 3 (combinations)",
+                     InHint::within},
         // Every row and column wants 4 from four open cells, so bounds make
         // every cell 1; the anti-diagonal then wants 9 of its last cell. What
         // is left at either end of 1 to 9 is a digit an earlier step ruled out.
