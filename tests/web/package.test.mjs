@@ -46,9 +46,10 @@ function nativeRun(args, input) {
 describe("the tarball", () => {
   test("holds the package's files, its licence and README, and a package.json as npm expects", () => {
     const files = packed.files.map((f) => f.path).sort();
-    assert.deepEqual(files, ["LICENSE", "README.md", "package.json", "sumgrid-wasm.mjs", "sumgrid.d.mts",
-                             "sumgrid.mjs", "worker-client.mjs", "worker-node.mjs", "worker-serve.mjs",
-                             "worker-thread-node.mjs", "worker-thread.mjs", "worker.d.mts", "worker.mjs"]);
+    assert.deepEqual(files, ["LICENSE", "README.md", "line-blocks.mjs", "package.json", "sumgrid-wasm.mjs",
+                             "sumgrid.d.mts", "sumgrid.mjs", "worker-client.mjs", "worker-node.mjs",
+                             "worker-serve.mjs", "worker-stream.mjs", "worker-thread-node.mjs",
+                             "worker-thread.mjs", "worker.d.mts", "worker.mjs"]);
     const manifest = JSON.parse(readFileSync(join(installed, "package.json"), "utf8"));
     assert.equal(manifest.name, "sumgrid");
     assert.equal(manifest.version, projectVersion);
@@ -120,9 +121,9 @@ const modes = [["solve", ["--batch"]], ["count", ["--batch", "--count"]], ["grad
 
 // Pipes `chunks` through batchStream(mode) and gives its bytes and the
 // messages and line numbers onError was given.
-async function streamed(mode, chunks) {
+async function streamed(mode, chunks, make = sumgrid.batchStream, options = {}) {
   const errors = [];
-  const stream = sumgrid.batchStream(mode, { onError: (e) => errors.push(e) });
+  const stream = make(mode, { ...options, onError: (e) => errors.push(e) });
   const source = new ReadableStream({
     start(controller) {
       for (const chunk of chunks) controller.enqueue(chunk);
@@ -131,6 +132,24 @@ async function streamed(mode, chunks) {
   });
   const output = new Uint8Array(await new Response(source.pipeThrough(stream)).arrayBuffer());
   return { output: Buffer.from(output), errors };
+}
+
+// Some 2 MiB of generated puzzles with a bad line now and then, CR LF on
+// some lines and the awkward file at the end, and its chunks, of random
+// sizes up to 200 KB: the stream cuts it into several blocks.
+function largeFile() {
+  const puzzles = nativeOutput(["--generate", "30000", "--seed", "3"]).split("\n");
+  const lines = puzzles.map((line, k) => (k % 997 === 5 ? "1 2 3" : k % 13 === 0 ? `${line}\r` : line));
+  const bytes = new TextEncoder().encode(lines.join("\n") + awkward);
+  let state = 12345;
+  const chunks = [];
+  for (let at = 0; at < bytes.length;) {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    const size = 1 + (state % 200000);
+    chunks.push(bytes.subarray(at, at + size));
+    at += size;
+  }
+  return { bytes, chunks };
 }
 
 describe("batchStream against --batch, byte for byte", () => {
@@ -166,17 +185,7 @@ describe("batchStream against --batch, byte for byte", () => {
   });
 
   test("a file of several MiB in random chunks: the blocks' answers and line numbers are the file's", async () => {
-    const puzzles = nativeOutput(["--generate", "30000", "--seed", "3"]).split("\n");
-    const lines = puzzles.map((line, k) => (k % 997 === 5 ? "1 2 3" : k % 13 === 0 ? `${line}\r` : line));
-    const bytes = new TextEncoder().encode(lines.join("\n") + awkward);
-    let state = 12345;
-    const chunks = [];
-    for (let at = 0; at < bytes.length;) {
-      state = (state * 1103515245 + 12345) % 2147483648;
-      const size = 1 + (state % 200000);
-      chunks.push(bytes.subarray(at, at + size));
-      at += size;
-    }
+    const { bytes, chunks } = largeFile();
     for (const [mode, args] of modes) {
       const expected = nativeRun(args, bytes);
       const { output, errors } = await streamed(mode, chunks);
@@ -268,6 +277,43 @@ describe("sumgrid/worker under Node", () => {
   test("a signal aborted already rejects at once; a signal that is not one is a TypeError", async () => {
     await assert.rejects(worker.generate(10, 1, { signal: AbortSignal.abort() }), { name: "AbortError" });
     await assert.rejects(worker.solve(worked, { signal: "stop" }), TypeError);
+  });
+});
+
+describe("sumgrid/worker's batchStream, its blocks in workers at once", () => {
+  test("gives the module's stream's bytes and messages, in 1 to 3 workers", async () => {
+    const { bytes, chunks } = largeFile();
+    for (const [mode, args] of modes) {
+      const expected = nativeRun(args, bytes);
+      for (const threads of [1, 3]) {
+        const { output, errors } = await streamed(mode, chunks, worker.batchStream, { threads });
+        assert.ok(output.equals(expected.stdout), `${mode}, ${threads} workers: the output differs`);
+        assert.equal(errors.map((e) => e.message + "\n").join(""), expected.stderr);
+        assert.ok(errors.every((e) => e instanceof sumgrid.SumgridError && e.message.startsWith(`sumgrid: line ${e.line}: `)));
+      }
+    }
+    const { output } = await streamed("solve", Array.from(awkwardBytes, (b) => Uint8Array.of(b)), worker.batchStream);
+    assert.deepEqual(output, nativeRun(["--batch"], awkwardBytes).stdout);
+  });
+
+  test("aborting it errors the stream with an AbortError", async () => {
+    const controller = new AbortController();
+    const { chunks } = largeFile();
+    const source = new ReadableStream({
+      pull(c) {
+        // Endless: the input repeats until the abort.
+        for (const chunk of chunks) c.enqueue(chunk);
+      },
+    });
+    const piped = new Response(source.pipeThrough(worker.batchStream("count", { signal: controller.signal }))).arrayBuffer();
+    setTimeout(() => controller.abort(), 50);
+    await assert.rejects(piped, (e) => e instanceof DOMException && e.name === "AbortError");
+  });
+
+  test("bad threads or signal are refused", () => {
+    for (const threads of [0, 1.5, 257, NaN]) assert.throws(() => worker.batchStream("solve", { threads }), RangeError);
+    assert.throws(() => worker.batchStream("solve", { signal: {} }), TypeError);
+    assert.throws(() => worker.batchStream("explain"), TypeError);
   });
 });
 

@@ -24,6 +24,26 @@ export interface BatchStreamOptions {
   onError?: (error: BatchLineError) => void;
 }
 
+/** What batchLines() answers for a block of lines. */
+export interface BatchBlock {
+  /** What the program writes on standard output for the lines. */
+  readonly output: Uint8Array;
+  /** The bad lines: each one's number and the program's message for it. */
+  readonly errors: readonly { readonly line: number; readonly message: string }[];
+  /** The line feeds in the block: the next block starts at firstLine + lines. */
+  readonly lines: number;
+}
+
+/**
+ * One block of whole lines of a batch file, the lines batchStream() cuts its
+ * input into, answered in one call: `bytes` are the lines (UTF-8), the first
+ * of them line `firstLine` of the file (a byte-order mark is skipped only on
+ * line 1). Throws a TypeError for a mode that is not one of the three or
+ * bytes that are not a Uint8Array, a RangeError for a firstLine that is not
+ * a safe integer of at least 1.
+ */
+export function batchLines(bytes: Uint8Array, mode: BatchMode, firstLine?: number): BatchBlock;
+
 /**
  * `sumgrid --batch` (mode "solve"), `sumgrid --batch --count` or
  * `sumgrid --batch --grade` as a stream: text in, as strings or UTF-8 bytes,
@@ -41,7 +61,9 @@ export interface BatchStreamOptions {
  *   Readable.toWeb(createReadStream(input))
  *     .pipeThrough(batchStream("solve"))
  *     .pipeTo(Writable.toWeb(createWriteStream(output)));
- * For text out, pipe on through a TextDecoderStream.
+ * (reads of a MiB, createReadStream(input, { highWaterMark: 1 << 20 }), are
+ * faster than the default 64 KiB). sumgrid/worker's batchStream() answers
+ * the blocks in worker threads, several at once. For text out, pipe on through a TextDecoderStream.
  */
 export function batchStream(
   mode: BatchMode,

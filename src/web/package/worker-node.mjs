@@ -1,20 +1,21 @@
 // sumgrid/worker under Node: the module's functions answered in a
 // worker_threads Worker (worker-thread-node.mjs). An idle worker does not
 // keep the process alive. See worker.d.mts.
+import os from "node:os";
 import { Worker } from "node:worker_threads";
 import { workerFunctions } from "./worker-client.mjs";
+import { workerStream } from "./worker-stream.mjs";
 
 export { SumgridError, version } from "./sumgrid.mjs";
 
 function spawn(receive, crash) {
-  // The thread runs with the process's options but --input-type, which
-  // Node refuses for a thread started from a file (as it is under `node -e`).
-  const execArgv = process.execArgv.filter((option) => !option.startsWith("--input-type"));
-  const worker = new Worker(new URL("./worker-thread-node.mjs", import.meta.url), { execArgv });
+  // None of the process's options: the thread needs none, and Node refuses
+  // many in a thread (--input-type of `node -e`, V8's heap sizes).
+  const worker = new Worker(new URL("./worker-thread-node.mjs", import.meta.url), { execArgv: [] });
   worker.on("message", receive);
   worker.on("error", crash);
   return {
-    post: (message) => worker.postMessage(message),
+    post: (message, transfer) => worker.postMessage(message, transfer),
     terminate: () => void worker.terminate(),
     idle: (idle) => (idle ? worker.unref() : worker.ref()),
   };
@@ -22,3 +23,6 @@ function spawn(receive, crash) {
 
 export const { solve, count, batch, all, grade, explain, hint, steps, hintSteps, spare, suggest, generate } =
   workerFunctions(spawn);
+
+// Its blocks answered in this many workers at once unless told otherwise.
+export const batchStream = workerStream(spawn, Math.min(4, os.availableParallelism?.() ?? os.cpus().length));

@@ -5,7 +5,7 @@
 import * as sumgrid from "./sumgrid.mjs";
 
 const served = new Set(["solve", "count", "batch", "all", "grade", "explain", "hint", "steps",
-                        "hintSteps", "spare", "suggest", "generate"]);
+                        "hintSteps", "spare", "suggest", "generate", "batchLines"]);
 
 export function serve(send) {
   return ({ id, name, args }) => {

@@ -6,7 +6,7 @@
 // Each takes `{ signal }` last: when the signal aborts, the call rejects with
 // a DOMException named "AbortError"; a call that was running has its worker
 // terminated, and the calls after it go on in a fresh worker.
-import type { BatchMode, Difficulty, Explanation, Hint, Whole } from "./sumgrid.mjs";
+import type { BatchMode, BatchStreamOptions, Difficulty, Explanation, Hint, Whole } from "./sumgrid.mjs";
 
 export { SumgridError, version } from "./sumgrid.mjs";
 
@@ -31,3 +31,26 @@ export function generate(n: Whole, options?: CallOptions): Promise<string>;
 export function generate(n: Whole, seed: Whole | undefined, options?: CallOptions): Promise<string>;
 export function generate(n: Whole, seed: Whole | undefined, difficulty: Difficulty | undefined,
                          options?: CallOptions): Promise<string>;
+
+export interface WorkerBatchStreamOptions extends BatchStreamOptions {
+  /** Aborts the stream: it errors with a DOMException named "AbortError". */
+  readonly signal?: AbortSignal;
+  /**
+   * How many workers answer blocks at once (1 to 256; by default the
+   * processors, at most 4). At most two blocks of about a MiB each are in
+   * flight for each worker.
+   */
+  readonly threads?: number;
+}
+
+/**
+ * The module's batchStream(), the same bytes out for the same input, with
+ * its blocks answered in workers of its own, several at once, and handed on
+ * in input order; the workers are terminated when the stream ends, fails or
+ * is aborted. Throws a TypeError for a bad mode, options or signal, a
+ * RangeError for a bad number of threads.
+ */
+export function batchStream(
+  mode: BatchMode,
+  options?: WorkerBatchStreamOptions,
+): TransformStream<string | Uint8Array, Uint8Array>;

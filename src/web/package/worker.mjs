@@ -3,6 +3,7 @@
 // follow `new Worker(new URL(...), { type: "module" })` bundle it as a worker
 // of its own). See worker.d.mts.
 import { workerFunctions } from "./worker-client.mjs";
+import { workerStream } from "./worker-stream.mjs";
 
 export { SumgridError, version } from "./sumgrid.mjs";
 
@@ -14,7 +15,7 @@ function spawn(receive, crash) {
     crash(new Error(`sumgrid: the worker failed: ${event.message}`));
   };
   return {
-    post: (message) => worker.postMessage(message),
+    post: (message, transfer) => worker.postMessage(message, transfer),
     terminate: () => worker.terminate(),
     idle() {},
   };
@@ -22,3 +23,6 @@ function spawn(receive, crash) {
 
 export const { solve, count, batch, all, grade, explain, hint, steps, hintSteps, spare, suggest, generate } =
   workerFunctions(spawn);
+
+// Its blocks answered in this many workers at once unless told otherwise.
+export const batchStream = workerStream(spawn, Math.min(4, globalThis.navigator?.hardwareConcurrency ?? 2));
