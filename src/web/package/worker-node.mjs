@@ -25,4 +25,4 @@ export const { solve, count, batch, all, grade, explain, hint, steps, hintSteps,
   workerFunctions(spawn);
 
 // Its blocks answered in this many workers at once unless told otherwise.
-export const batchStream = workerStream(spawn, Math.min(4, os.availableParallelism?.() ?? os.cpus().length));
+export const batchStream = workerStream(spawn, Math.min(2, os.availableParallelism?.() ?? os.cpus().length));

@@ -2,4 +2,4 @@
 import { parentPort } from "node:worker_threads";
 import { serve } from "./worker-serve.mjs";
 
-parentPort.on("message", serve((message) => parentPort.postMessage(message)));
+parentPort.on("message", serve((message, transfer) => parentPort.postMessage(message, transfer)));

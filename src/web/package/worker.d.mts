@@ -36,9 +36,10 @@ export interface WorkerBatchStreamOptions extends BatchStreamOptions {
   /** Aborts the stream: it errors with a DOMException named "AbortError". */
   readonly signal?: AbortSignal;
   /**
-   * How many workers answer blocks at once (1 to 256; by default the
-   * processors, at most 4). At most two blocks of about a MiB each are in
-   * flight for each worker.
+   * How many workers answer blocks at once (1 to 256; by default 2, or 1
+   * on a machine of one processor). At most two blocks of about a MiB each
+   * are in flight for each worker; each worker holds its own WebAssembly
+   * instance, some 20 to 40 MB under Node.
    */
   readonly threads?: number;
 }

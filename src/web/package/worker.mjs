@@ -25,4 +25,4 @@ export const { solve, count, batch, all, grade, explain, hint, steps, hintSteps,
   workerFunctions(spawn);
 
 // Its blocks answered in this many workers at once unless told otherwise.
-export const batchStream = workerStream(spawn, Math.min(4, globalThis.navigator?.hardwareConcurrency ?? 2));
+export const batchStream = workerStream(spawn, Math.min(2, globalThis.navigator?.hardwareConcurrency ?? 2));
