@@ -91,10 +91,10 @@ ExitStatus list_completions(std::streambuf& input, std::optional<std::uint64_t> 
 }
 
 ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& output,
-                       TextSink& errors) {
+                       TextSink& errors, std::uint64_t first_line) {
   ExitStatus status = ExitStatus::success;
   std::string text;
-  for (std::uint64_t line = 1;; ++line) {
+  for (std::uint64_t line = first_line;; ++line) {
     Grid grid;
     Targets targets{};
     const LineOutcome outcome = read_puzzle_line(input, grid, targets, line == 1);

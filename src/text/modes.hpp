@@ -60,8 +60,13 @@ enum class BatchAnswer {
 // input order, each as soon as its line has been read. A line that is not a puzzle gives the output
 // line "error" and one line "sumgrid: line L: ..." on `errors`, and the
 // batch goes on. Returns failure when any line was an error.
+//
+// `first_line` is the number of the input's first line in the messages: a
+// caller that hands a file over in blocks of whole lines passes the number
+// each block starts at, and the blocks' answers are the file's. A byte-order
+// mark is skipped only on line 1.
 ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& output,
-                       TextSink& errors);
+                       TextSink& errors, std::uint64_t first_line = 1);
 
 // Writes a comment line "# sumgrid --generate N --seed S", which a batch
 // skips and which repeats the run, then `puzzles` new puzzles (see

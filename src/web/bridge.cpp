@@ -218,15 +218,24 @@ bool is_blank(char c) {
 extern "C" {
 
 // What `sumgrid --batch` prints for the `size` bytes at `text` (answer 0),
-// `--batch --count` (answer 1) or `--batch --grade` (answer 2). The size is
-// the caller's, as the module's solve() knows it: no strlen() on the hot path.
-int sumgrid_batch(const char* text, std::uint32_t size, int answer) {
+// `--batch --count` (answer 1) or `--batch --grade` (answer 2), for a block of
+// whole lines of a file whose first line is line `first_line` (1 to 2^53, as
+// JavaScript counts): the messages number the file's lines, and a byte-order
+// mark is skipped only on line 1. The size is the caller's, as the module's
+// solve() knows it: no strlen() on the hot path.
+int sumgrid_batch_from(const char* text, std::uint32_t size, int answer, double first_line) {
   start();
   StringInput input(std::string_view(text, size));
   auto mode = sumgrid::BatchAnswer::first_completion;
   if (answer == 1) mode = sumgrid::BatchAnswer::count;
   if (answer == 2) mode = sumgrid::BatchAnswer::grade;
-  return finish(sumgrid::solve_batch(input, mode, output, errors));
+  const std::uint64_t line = first_line >= 1 ? static_cast<std::uint64_t>(first_line) : 1;
+  return finish(sumgrid::solve_batch(input, mode, output, errors, line));
+}
+
+// sumgrid_batch_from for a whole file.
+int sumgrid_batch(const char* text, std::uint32_t size, int answer) {
+  return sumgrid_batch_from(text, size, answer, 1);
 }
 
 // What `sumgrid --grade` prints for `text`.
