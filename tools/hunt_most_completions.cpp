@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "sumgrid/count.hpp"
 #include "sumgrid/solver.hpp"
 #include "testkit/puzzles.hpp"
 #include "testkit/random_puzzles.hpp"

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "sumgrid/count.hpp"
+
 namespace sumgrid {
 namespace {
 

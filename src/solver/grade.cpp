@@ -3,37 +3,15 @@
 #include <algorithm>
 #include <bit>
 
+#include "sumgrid/count.hpp"
+#include "sumgrid/grid.hpp"
+#include "sumgrid/solver.hpp"
+
 namespace sumgrid {
 namespace {
 
 using Mask = std::uint16_t;
 constexpr Mask kAll = 0x3FE;  // values 1..9
-
-constexpr std::array<std::array<int, 4>, kLineCount> kLines = {{
-    {0, 1, 2, 3},  // columns
-    {4, 5, 6, 7},
-    {8, 9, 10, 11},
-    {12, 13, 14, 15},
-    {0, 5, 10, 15},  // main diagonal
-    {12, 9, 6, 3},   // anti-diagonal: (0,3) (1,2) (2,1) (3,0)
-    {0, 4, 8, 12},   // rows
-    {1, 5, 9, 13},
-    {2, 6, 10, 14},
-    {3, 7, 11, 15},
-    {5, 9, 6, 10},   // centre: (1,1) (1,2) (2,1) (2,2)
-    {0, 12, 3, 15},  // corners: (0,0) (0,3) (3,0) (3,3)
-    {4, 8, 7, 11},   // outer-row middles: (0,1) (0,2) (3,1) (3,2)
-    {1, 2, 13, 14},  // outer-column middles: (1,0) (2,0) (1,3) (2,3)
-}};
-
-// The lines and groups through each cell, bit l for line l.
-constexpr std::array<std::uint16_t, 16> kCellLines = [] {
-  std::array<std::uint16_t, 16> lines{};
-  for (int l = 0; l < kLineCount; ++l) {
-    for (const int c : kLines[l]) lines[c] = static_cast<std::uint16_t>(lines[c] | (1U << l));
-  }
-  return lines;
-}();
 
 int lowest(Mask m) { return std::countr_zero(m); }
 int highest(Mask m) { return 15 - std::countl_zero(m); }
@@ -119,7 +97,7 @@ class Engine {
       Line& line = lines_[l];
       line.sum = *line_sum(targets, l);
       line.need = line.sum;
-      for (const int c : kLines[l]) {
+      for (const int c : kLineCells[l]) {
         if (grid.fixed[c] != 0) {
           line.need -= grid.values[c];
         } else {
@@ -203,7 +181,7 @@ class Engine {
       }
     }
     if (after == before) return false;
-    for (int j = 0; j < 4; ++j) step.before[j] = masks_[kLines[step.line][j]];
+    for (int j = 0; j < 4; ++j) step.before[j] = masks_[kLineCells[step.line][j]];
     step.after = after;
     set_mask(cell, after);
     return true;
@@ -376,7 +354,7 @@ class Engine {
     step.line = l;
     step.cell = cell;
     step.sum = lines_[l].sum;
-    for (int j = 0; j < 4; ++j) step.before[j] = masks_[kLines[l][j]];
+    for (int j = 0; j < 4; ++j) step.before[j] = masks_[kLineCells[l][j]];
     step.after = after;
     return step;
   }
@@ -435,7 +413,7 @@ class Engine {
             step.line = last.line;
             step.sum = last.sum;
           }
-          for (int j = 0; j < 4; ++j) step.before[j] = masks_[kLines[step.line][j]];
+          for (int j = 0; j < 4; ++j) step.before[j] = masks_[kLineCells[step.line][j]];
           if (probe_ != nullptr) {
             if (log_ != nullptr) log_->count = base;
             probe_->offer(step, before);
@@ -564,52 +542,6 @@ std::string_view grade_name(Grade grade) {
       return "several";
   }
   return "";
-}
-
-std::array<int, 4> line_cells(int line) { return kLines.at(static_cast<std::size_t>(line)); }
-
-namespace {
-
-// What the targets add up to, and what follows: the groups' sums exist when
-// the rows and the columns agree and the centre's double is even.
-struct TargetTotals {
-  std::int64_t rows = 0;
-  std::int64_t columns = 0;
-  std::int64_t twice_centre = 0;
-};
-
-TargetTotals target_totals(const Targets& targets) {
-  const auto t = [&](int i) { return std::int64_t{targets[static_cast<std::size_t>(i)]}; };
-  TargetTotals totals;
-  totals.rows = t(6) + t(7) + t(8) + t(9);
-  totals.columns = t(0) + t(1) + t(2) + t(3);
-  // Rows 1-2, columns 1-2 and both diagonals cover the centre three times,
-  // every other cell once: less all cells, twice the centre.
-  totals.twice_centre = t(7) + t(8) + t(1) + t(2) + t(4) + t(5) - totals.rows;
-  return totals;
-}
-
-}  // namespace
-
-std::optional<std::int64_t> line_sum(const Targets& targets, int line) {
-  if (line < 10) return targets.at(static_cast<std::size_t>(line));
-  const auto t = [&](int i) { return std::int64_t{targets[static_cast<std::size_t>(i)]}; };
-  const TargetTotals totals = target_totals(targets);
-  if (totals.rows != totals.columns) return std::nullopt;
-  if (totals.twice_centre % 2 != 0) return std::nullopt;
-  const std::int64_t centre = totals.twice_centre / 2;
-  switch (line) {
-    case kCentre:
-      return centre;
-    case kCorners:
-      return t(4) + t(5) - centre;
-    case kOuterRowMiddles:
-      return t(1) + t(2) - centre;
-    case kOuterColumnMiddles:
-      return t(7) + t(8) - centre;
-    default:
-      return std::nullopt;
-  }
 }
 
 std::uint64_t sums_of_other_cells(const Step& step) {
@@ -765,7 +697,7 @@ NextValue next_value(const Grid& grid, const Targets& targets) {
   if (std::all_of(grid.fixed.begin(), grid.fixed.end(), [](std::int32_t f) { return f != 0; })) {
     for (int l = 0; l < 10; ++l) {
       std::int64_t made = 0;
-      for (const int c : kLines[l]) made += grid.values[c];
+      for (const int c : kLineCells[l]) made += grid.values[c];
       if (made != targets[static_cast<std::size_t>(l)]) {
         out.missed = static_cast<std::uint16_t>(out.missed | (1U << l));
       }

@@ -10,6 +10,7 @@
 
 #include "modes.hpp"
 #include "sumgrid/grade.hpp"
+#include "sumgrid/grid.hpp"
 
 namespace sumgrid {
 namespace {
@@ -17,33 +18,6 @@ namespace {
 void append_signed(std::string& text, std::int64_t number) {
   char digits[24];
   text.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
-}
-
-// "row 2, column 3", counted from 1.
-std::string cell_name(int cell) {
-  return "row " + std::to_string(cell % 4 + 1) + ", column " + std::to_string(cell / 4 + 1);
-}
-
-// The line or group, and where a group's sum comes from (docs/grading.md).
-std::string line_name(int line) {
-  switch (line) {
-    case kMainDiagonal:
-      return "the main diagonal";
-    case kAntiDiagonal:
-      return "the anti-diagonal";
-    case kCentre:
-      return "the centre cells (rows 2 and 3, columns 2 and 3 and both diagonals, less all four "
-             "rows, halved)";
-    case kCorners:
-      return "the corner cells (both diagonals less the centre)";
-    case kOuterRowMiddles:
-      return "the middle cells of rows 1 and 4 (columns 2 and 3 less the centre)";
-    case kOuterColumnMiddles:
-      return "the middle cells of columns 1 and 4 (rows 2 and 3 less the centre)";
-    default:
-      break;
-  }
-  return line < 4 ? "column " + std::to_string(line + 1) : "row " + std::to_string(line - 5);
 }
 
 // "5", "1 to 4", "1, 3 or 5"; "no value" for an empty mask.

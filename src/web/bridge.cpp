@@ -139,9 +139,9 @@ class Json {
   // {"row":R,"column":C} for cell index `cell`.
   void cell(int cell) {
     text += "{\"row\":";
-    number(cell % 4 + 1);
+    number(sumgrid::row_of(cell) + 1);
     text += ",\"column\":";
-    number(cell / 4 + 1);
+    number(sumgrid::column_of(cell) + 1);
     text += '}';
   }
   void step(const sumgrid::Step& step, const sumgrid::Grid& grid) {

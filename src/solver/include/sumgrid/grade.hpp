@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-#include "sumgrid/solver.hpp"
+#include "sumgrid/grid.hpp"
 
 namespace sumgrid {
 
@@ -43,25 +43,6 @@ std::string_view rule_name(Rule rule);
 
 Difficulty difficulty_of(Rule rule);
 
-// -------------------------------------------------------- Lines and groups
-
-// The ten lines in Targets order (0..9), then the four groups of four cells
-// whose sums follow from the targets by adding and subtracting lines:
-inline constexpr int kCentre = 10;              // rows 1..2 x columns 1..2
-inline constexpr int kCorners = 11;             // (0,0) (0,3) (3,0) (3,3)
-inline constexpr int kOuterRowMiddles = 12;     // (0,1) (0,2) (3,1) (3,2)
-inline constexpr int kOuterColumnMiddles = 13;  // (1,0) (2,0) (1,3) (2,3)
-inline constexpr int kLineCount = 14;
-
-// The cell indices of line or group `line` (0..13).
-std::array<int, 4> line_cells(int line);
-
-// What the cells of `line` must add up to: the target for a line; for a
-// group, its sum as derived in docs/grading.md, or nothing when the targets
-// allow no completion at all (the rows and the columns differ in total, or
-// the derivation gives an odd double). Exact for any 32-bit targets.
-std::optional<std::int64_t> line_sum(const Targets& targets, int line);
-
 // ------------------------------------------------------------------ Grading
 
 // A puzzle's grade: the difficulty of the hardest rule needed when the
@@ -88,7 +69,7 @@ bool solvable_within(const Grid& grid, const Targets& targets, Difficulty diffic
 
 // -------------------------------------------------------------------- Steps
 
-// One deduction. For a line rule: `line` (0..13) with `sum` its cells must
+// One deduction. For a line rule: `line` (0..13, as in sumgrid/grid.hpp) with `sum` its cells must
 // make, `before` the candidates of the line's four cells (line_cells order;
 // 0 for a given cell) just before the step, and `after` what is left for
 // `cell` (a cell index); `after` is 0 when nothing is left, which proves the
