@@ -39,8 +39,8 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
   // Those are two of the groups whose sums the targets imply.
   if (!totals_agree(targets)) return false;
   const auto groups = group_sums(targets);
-  const Wide n03 = groups[kOuterColumnMiddles - kCentre];
-  const Wide n12 = groups[kCentre - kCentre];
+  const Wide n03 = groups[group_slot(kOuterColumnMiddles)];
+  const Wide n12 = groups[group_slot(kCentre)];
   // Post: every completion has n_0 + n_3 == n03 and n_1 + n_2 == n12.
 
   // y: row 1, u: row 2 (y_c + u_c = n_c); x: row 0, b: row 3 (x_c + b_c = m_c).

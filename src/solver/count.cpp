@@ -77,7 +77,7 @@ std::uint64_t count_completions(const Grid& grid, const Targets& targets) {
 
   // The rows' and the columns' totals, and the centre's double (grid.hpp).
   if (!totals_agree(targets)) return 0;
-  const Wide centres = group_sums(targets)[kCentre - kCentre];
+  const Wide centres = group_sums(targets)[group_slot(kCentre)];
 
   const Range top_left = range_of(grid, 0, 0);
   const Range top_right = range_of(grid, 0, 3);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -157,13 +158,16 @@ constexpr std::array<std::int64_t, kGroupCount> group_sums(const Targets& target
           t(row_target(1)) + t(row_target(2)) - centre};
 }
 
+// Where group `group` (kCentre..kOuterColumnMiddles) is in group_sums().
+constexpr std::size_t group_slot(int group) { return static_cast<std::size_t>(group - kCentre); }
+
 // What the cells of `line` (0..13) must add up to: the target for a line;
 // for a group, its sum as group_sums() has it, or nothing when the targets
 // allow no completion at all (!totals_agree(targets)).
 constexpr std::optional<std::int64_t> line_sum(const Targets& targets, int line) {
   if (line < kTargetCount) return targets.at(static_cast<std::size_t>(line));
   if (!totals_agree(targets) || line >= kLineCount) return std::nullopt;
-  return group_sums(targets)[static_cast<std::size_t>(line - kCentre)];
+  return group_sums(targets)[group_slot(line)];
 }
 
 // ------------------------------------------------------------------ Words
