@@ -195,7 +195,9 @@ std::string describe_hint(const NextValue& hint, const Grid& grid, const Targets
       return "nothing left: every cell is filled";
     case NextKind::misses:
       // Rows, then columns, then the diagonals, as a person reads the grid.
-      for (const int line : {6, 7, 8, 9, 0, 1, 2, 3, kMainDiagonal, kAntiDiagonal}) {
+      for (const int line :
+           {row_target(0), row_target(1), row_target(2), row_target(3), column_target(0),
+            column_target(1), column_target(2), column_target(3), kMainDiagonal, kAntiDiagonal}) {
         if (((hint.missed >> line) & 1U) == 0) continue;
         std::int64_t made = 0;
         for (const int c : line_cells(line)) made += grid.values[c];
