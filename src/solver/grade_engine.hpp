@@ -13,47 +13,12 @@
 #include <optional>
 #include <span>
 
-#include "sumgrid/grade.hpp"
+#include "candidates.hpp"
+#include "sumgrid/count.hpp"
 #include "sumgrid/grid.hpp"
+#include "sumgrid/ladder.hpp"
 
 namespace sumgrid::detail {
-
-using Mask = std::uint16_t;
-inline constexpr Mask kAll = 0x3FE;  // values 1..9
-
-inline int lowest(Mask m) { return std::countr_zero(m); }
-inline int highest(Mask m) { return 15 - std::countl_zero(m); }
-// Without a population-count instruction in the baseline x86-64 target,
-// std::has_single_bit and std::popcount become library calls; these are not.
-inline bool placed(Mask m) { return m != 0 && (m & (m - 1)) == 0; }
-inline int count_values(Mask m) {
-  unsigned x = m;
-  x = x - ((x >> 1) & 0x5555U);
-  x = (x & 0x3333U) + ((x >> 2) & 0x3333U);
-  x = (x + (x >> 4)) & 0x0F0FU;
-  return static_cast<int>((x + (x >> 8)) & 0x1FU);
-}
-
-// The values lo..hi within 1..9.
-inline Mask value_range(std::int64_t lo, std::int64_t hi) {
-  lo = std::max<std::int64_t>(lo, 1);
-  hi = std::min<std::int64_t>(hi, 9);
-  if (lo > hi) return 0;
-  return static_cast<Mask>((2U << hi) - (1U << lo));
-}
-
-inline Mask value_bit(std::int64_t value) {
-  return value >= 1 && value <= 9 ? static_cast<Mask>(1U << value) : Mask{0};
-}
-
-// The sums that cells with candidates `m` can make, bit s for sum s.
-inline std::uint64_t add_cell(std::uint64_t sums, Mask m) {
-  std::uint64_t out = 0;
-  for (int v = 1; v <= 9; ++v) {
-    if (((m >> v) & 1U) != 0) out |= sums << v;
-  }
-  return out;
-}
 
 // What a run of the rules tells, to whoever needs more than the outcome: the
 // explanation notes each step applied and what it rests on; a hint is
@@ -451,9 +416,16 @@ class Engine {
   StepObserver* observer_ = nullptr;
 };
 
-// The grade that a run of the rules up to one_trial leaves: `hardest` the
-// hardest rule used (-1: none); when the rules stall, the count of
-// completions decides. Defined in grade.cpp.
-Grade grade_from(Outcome outcome, int hardest, const Grid& grid, const Targets& targets);
+// The grade that a run of the rules leaves: `hardest` the hardest rule used
+// (-1: none); when the rules stall, the count of completions decides.
+inline Grade grade_from(Outcome outcome, int hardest, const Grid& grid, const Targets& targets) {
+  if (outcome == Outcome::contradiction) return Grade::none;
+  if (outcome == Outcome::solved) {
+    return hardest < 0 ? Grade::easy : grade_of(difficulty_of(static_cast<Rule>(hardest)));
+  }
+  const std::uint64_t count = count_completions(grid, targets);
+  if (count == 0) return Grade::none;
+  return count == 1 ? Grade::beyond : Grade::several;
+}
 
 }  // namespace sumgrid::detail

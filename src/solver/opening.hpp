@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "sumgrid/grid.hpp"
-#include "sumgrid/solver.hpp"
+#include "sumgrid/search_report.hpp"
 
 namespace sumgrid::detail {
 

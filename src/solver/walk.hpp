@@ -13,7 +13,7 @@
 
 #include "completion.hpp"
 #include "sumgrid/grid.hpp"
-#include "sumgrid/solver.hpp"
+#include "sumgrid/search_report.hpp"
 
 namespace sumgrid::detail {
 

@@ -1,12 +1,14 @@
 // The search that completes a 4x4 line-sum puzzle, and the enumeration of
 // every completion. This library does no I/O, allocates nothing and keeps no
 // state between calls: every operation works on the caller's Grid in place.
-// The grid, its lines and its numberings: sumgrid/grid.hpp.
+// The grid, its lines and its numberings: sumgrid/grid.hpp; what a search
+// reports (SearchStats, CompletionVisitor): sumgrid/search_report.hpp.
 #pragma once
 
 #include <cstdint>
 
 #include "sumgrid/grid.hpp"
+#include "sumgrid/search_report.hpp"
 
 namespace sumgrid {
 
@@ -34,32 +36,10 @@ namespace sumgrid {
 // allocated.
 int solve_from(int position, Grid& grid, const Targets& targets);
 
-// What a search did, for tools that compare search strategies.
-struct SearchStats {
-  std::uint64_t nodes = 0;   // steps: open cells entered, and arrivals past the last cell
-  std::uint64_t probes = 0;  // constant-time steps of the exact test that cuts dead branches
-};
-
 // As above, and adds its own work to `stats`.
 int solve_from(int position, Grid& grid, const Targets& targets, SearchStats& stats);
 
 // ------------------------------------------------------------ Every completion
-
-// Receives completions one by one.
-class CompletionVisitor {
- public:
-  // `completed` has every cell fixed and meets all ten targets; it is the
-  // search's own grid, valid only during the call. Returns whether to go on.
-  virtual bool visit(const Grid& completed) = 0;
-
- protected:
-  CompletionVisitor() = default;
-  CompletionVisitor(const CompletionVisitor&) = default;
-  CompletionVisitor& operator=(const CompletionVisitor&) = default;
-  CompletionVisitor(CompletionVisitor&&) = default;
-  CompletionVisitor& operator=(CompletionVisitor&&) = default;
-  ~CompletionVisitor() = default;  // not owned through this type
-};
 
 // Every completion of `grid`, in search order: the order in which solve_from
 // from position 0 would meet them, that is by the open cells' values read in
