@@ -90,7 +90,10 @@ class Engine {
   }
 
   // The observer of the steps found from now on; nullptr for none.
-  void set_observer(StepObserver* observer) { observer_ = observer; }
+  void set_observer(StepObserver* observer) {
+    observer_ = observer;
+    offers_ = observer != nullptr && !observer->applies();
+  }
   const std::array<Mask, 16>& masks() const { return masks_; }
   const std::array<std::int16_t, 16>& latest() const { return latest_; }
   // The step that finds a line with every cell given off its sum, if any.
@@ -144,7 +147,7 @@ class Engine {
       const Mask tried = value_bit(step.trial_value);
       if ((before & tried) == 0 || before == tried) return false;
       Engine attempt = *this;
-      attempt.observer_ = nullptr;
+      attempt.set_observer(nullptr);
       attempt.set_mask(cell, tried);
       int hardest = -1;
       if (attempt.run(Rule::hidden_lines, hardest) != Outcome::contradiction) return false;
@@ -200,7 +203,7 @@ class Engine {
   // Only lines with a cell changed since `method` last looked at them: a
   // line rule reads the line's own cells alone.
   Progress apply_lines(int first, int end, Rule rule, Rule method) {
-    if (observer_ != nullptr && !observer_->applies()) {
+    if (offers_) {
       // Nothing changes while steps are only offered: every line is offered
       // once.
       for (int l = first; l < end; ++l) static_cast<void>(apply_line(l, rule, method));
@@ -301,7 +304,7 @@ class Engine {
         shown_method = Rule::last_cell;
         if (rule != Rule::hidden_lines) shown_rule = Rule::last_cell;
       }
-      if (!observer_->applies()) {
+      if (offers_) {
         observer_->offered(describe(l, shown_rule, shown_method, cell, after), before);
         continue;
       }
@@ -377,9 +380,9 @@ class Engine {
         for (int v = 1; v <= 9; ++v) {
           if (((before >> v) & 1U) == 0) continue;
           Engine attempt = *this;
-          const bool applies = observer_ != nullptr && observer_->applies();
+          const bool applies = observer_ != nullptr && !offers_;
           // A trial's own steps are noted only where the steps are applied.
-          if (!applies) attempt.observer_ = nullptr;
+          if (!applies) attempt.set_observer(nullptr);
           const int mark = applies ? observer_->mark() : 0;
           if (applies) attempt.latest_[cell] = -1;  // the trial value rests on nothing
           attempt.set_mask(cell, value_bit(v));
@@ -391,7 +394,7 @@ class Engine {
           const Mask after = static_cast<Mask>(before & ~value_bit(v));
           Step step = describe(attempt.failed_line_, Rule::one_trial, Rule::one_trial, cell, after);
           step.trial_value = v;
-          if (observer_ != nullptr && !applies) {
+          if (offers_) {
             observer_->offered(step, before);
             if (observer_->satisfied()) return Progress::none;
             continue;
@@ -414,6 +417,7 @@ class Engine {
   int broken_line_ = -1;
   int failed_line_ = 0;  // after a contradiction: the line of the cell left nothing
   StepObserver* observer_ = nullptr;
+  bool offers_ = false;  // observer_ only offered the steps: observer_->applies() is false
 };
 
 // The grade that a run of the rules leaves: `hardest` the hardest rule used
