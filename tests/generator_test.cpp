@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "sumgrid/count.hpp"
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzles.hpp"
 

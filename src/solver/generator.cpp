@@ -3,6 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "sumgrid/count.hpp"
+#include "sumgrid/grid.hpp"
+
 namespace sumgrid {
 namespace {
 
@@ -56,13 +59,8 @@ std::array<int, 16> draw_filled(Random& random, Grid& grid, Targets& targets) {
   for (std::int32_t& value : grid.values) value = 1 + static_cast<std::int32_t>(random.below(9));
   grid.fixed.fill(1);
   targets.fill(0);
-  for (int i = 0; i < 16; ++i) {
-    const int row = i % 4;
-    const int column = i / 4;
-    targets[row_target(row)] += grid.values[i];
-    targets[column_target(column)] += grid.values[i];
-    if (row == column) targets[kMainDiagonal] += grid.values[i];
-    if (row + column == 3) targets[kAntiDiagonal] += grid.values[i];
+  for (int line = 0; line < kTargetCount; ++line) {
+    for (const int i : kLineCells[line]) targets[line] += grid.values[i];
   }
 
   // Fisher-Yates over the cell indices, with the portable draw.

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "puzzle_io.hpp"
+#include "sumgrid/count.hpp"
 #include "sumgrid/generator.hpp"
 #include "sumgrid/grade.hpp"
 #include "sumgrid/setter.hpp"
@@ -50,14 +51,6 @@ class GridLister final : public CompletionVisitor {
   std::uint64_t listed_ = 0;
   std::string text_;
 };
-
-// "row R, column C" for the cell with cell index `cell`, counted from 1.
-void append_cell(std::string& text, int cell) {
-  text += "row ";
-  append_number(text, static_cast<std::uint64_t>(cell % 4) + 1);
-  text += ", column ";
-  append_number(text, static_cast<std::uint64_t>(cell / 4) + 1);
-}
 
 }  // namespace
 
@@ -220,7 +213,7 @@ ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& error
   for (int position = 0; position < kEndPosition; ++position) {
     const int cell = cell_at(position);
     if ((spare & (1U << cell)) == 0) continue;
-    append_cell(text, cell);
+    text += cell_name(cell);
     text += '\n';
   }
   return output.write(text) ? ExitStatus::success : ExitStatus::failure;
@@ -232,7 +225,7 @@ ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& err
   if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
   std::string text;
   if (const auto suggestion = suggest_given(grid, targets)) {
-    append_cell(text, suggestion->cell);
+    text += cell_name(suggestion->cell);
     text += " is ";
     append_number(text, static_cast<std::uint64_t>(suggestion->value));
   } else if (count_completions(grid, targets) == 1) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <variant>
 
+#include "sumgrid/grid.hpp"
+
 namespace sumgrid {
 namespace {
 
@@ -375,13 +377,10 @@ LineOutcome read_puzzle_line(std::streambuf& input, Grid& grid, Targets& targets
 
 std::string describe_place(int ordinal) {
   const int index = ordinal - 1;
-  if (index < 4) return "the target of column " + std::to_string(index + 1);
-  if (index == kMainDiagonal) return "the target of the main diagonal";
-  if (index == kAntiDiagonal) return "the target of the anti-diagonal";
-  if (index < 10) return "the target of row " + std::to_string(index - row_target(0) + 1);
-  const int cell = index - 10;
-  return "the cell in row " + std::to_string(cell / 4 + 1) + ", column " +
-         std::to_string(cell % 4 + 1);
+  if (index < kTargetCount) return "the target of " + line_name(index);
+  // The cells come row by row.
+  const int cell = index - kTargetCount;
+  return "the cell in " + cell_name(cell_index(cell / 4, cell % 4));
 }
 
 std::string describe(const ReadError& error) {

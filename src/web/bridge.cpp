@@ -24,6 +24,7 @@
 #include "modes.hpp"
 #include "puzzle_io.hpp"
 #include "sumgrid/grade.hpp"
+#include "sumgrid/grid.hpp"
 #include "sumgrid/solver.hpp"
 
 namespace {
@@ -139,9 +140,9 @@ class Json {
   // {"row":R,"column":C} for cell index `cell`.
   void cell(int cell) {
     text += "{\"row\":";
-    number(cell % 4 + 1);
+    number(sumgrid::row_of(cell) + 1);
     text += ",\"column\":";
-    number(cell / 4 + 1);
+    number(sumgrid::column_of(cell) + 1);
     text += '}';
   }
   void step(const sumgrid::Step& step, const sumgrid::Grid& grid) {
@@ -394,6 +395,43 @@ int sumgrid_generate(const char* puzzles, const char* seed, const char* difficul
 
 // Where the last mode call's texts are; the address never changes.
 const SumgridAnswer* sumgrid_answer() { return &answer; }
+
+// The board as JSON, from the grid's geometry: {"lines": [...], "cells":
+// [...]}, the ten lines in input order, each {"name", "cells"} with its
+// label and its cells from one end to the other, then the sixteen cells in
+// input order (row by row), each {"name", "row", "column"}. Rows and columns
+// count from 1. The page is laid out from it (page/fields.js). The text
+// never changes and stays valid.
+const char* sumgrid_board() {
+  static const std::string board = [] {
+    Json json;
+    json.text = "{\"lines\":[";
+    for (int line = 0; line < sumgrid::kTargetCount; ++line) {
+      json.text += line == 0 ? "{\"name\":" : ",{\"name\":";
+      json.string(sumgrid::line_label(line));
+      json.text += ",\"cells\":[";
+      for (const int cell : sumgrid::line_cells(line)) {
+        if (json.text.back() != '[') json.text += ',';
+        json.cell(cell);
+      }
+      json.text += "]}";
+    }
+    json.text += "],\"cells\":[";
+    for (int position = 0; position < sumgrid::kEndPosition; ++position) {
+      const int cell = sumgrid::cell_at(position);
+      json.text += position == 0 ? "{\"name\":" : ",{\"name\":";
+      json.string(sumgrid::cell_name(cell));
+      json.text += ",\"row\":";
+      json.number(sumgrid::row_of(cell) + 1);
+      json.text += ",\"column\":";
+      json.number(sumgrid::column_of(cell) + 1);
+      json.text += '}';
+    }
+    json.text += "]}";
+    return json.text;
+  }();
+  return board.c_str();
+}
 
 // Whether `text` can be the `ordinal`-th number of a puzzle (1..26: the ten
 // targets, then the cells row by row), read by the program's own rules. An
