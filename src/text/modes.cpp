@@ -172,7 +172,7 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
   return ExitStatus::success;
 }
 
-ExitStatus explain_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& errors) {
   Grid grid;
   Targets targets{};
   if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
@@ -202,7 +202,7 @@ ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors
   return output.write(text) ? ExitStatus::success : ExitStatus::failure;
 }
 
-ExitStatus grade_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors) {
   Grid grid;
   Targets targets{};
   if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
@@ -242,6 +242,32 @@ ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& err
   }
   text += '\n';
   return output.write(text) ? ExitStatus::success : ExitStatus::failure;
+}
+
+std::optional<SearchedValue> searched_value(const Grid& grid, const Targets& targets,
+                                            const NextValue& hint) {
+  Grid completed = grid;
+  if (hint.completions != 1 || solve_from(0, completed, targets) == 0) return std::nullopt;
+  int cell = -1;
+  for (int k = 0; k < hint.step_count; ++k) {
+    const int settled = hint.steps[static_cast<std::size_t>(k)].cell;
+    if (settled >= 0) cell = settled;
+  }
+  for (int position = 0; cell < 0 && position < kEndPosition; ++position) {
+    if (grid.fixed[static_cast<std::size_t>(cell_at(position))] == 0) cell = cell_at(position);
+  }
+  if (cell < 0) return std::nullopt;
+  return SearchedValue{cell, completed.values[static_cast<std::size_t>(cell)]};
+}
+
+RunResult solve_input(std::streambuf& input) {
+  Grid grid;
+  Targets targets{};
+  if (auto error = read_puzzle(input, grid, targets, Comments::rejected)) {
+    return {{}, "sumgrid: " + describe(*error) + "\n", 1};
+  }
+  if (solve_from(0, grid, targets) == 0) return {{}, {}, 0};
+  return {format_grid(grid), {}, 0};
 }
 
 }  // namespace sumgrid
