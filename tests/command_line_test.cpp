@@ -334,7 +334,7 @@ TEST(CommandLine, TheManualPageDescribesEveryOptionOfTheHelp) {
       start = help[end] == ',' ? end + 2 : help.size();
     }
   }
-  EXPECT_EQ(options, 15);  // -h and --help, and the thirteen others
+  EXPECT_EQ(options, 17);  // -h and --help, -j and --jobs, and the thirteen others
 }
 
 }  // namespace

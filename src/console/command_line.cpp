@@ -94,6 +94,8 @@ std::string usage_text() {
          "                   puzzle with several completions the fewest\n"
          "  --difficulty L   with --generate: puzzles of exactly that grade, without a\n"
          "                   given to spare for it (easy, medium, hard, expert, beyond)\n"
+         "  -j, --jobs N     with --batch or --generate: the work on N threads (0: one\n"
+         "                   per core; 1 by default), the same output at any N\n"
          "  -h, --help       show this help and exit\n"
          "  --version        show the version and exit\n"
          "\n"
@@ -125,6 +127,7 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   std::string batch_file;
   std::string file;
   std::string difficulty;
+  std::string jobs;
   app.add_flag("-h,--help", help);
   app.add_flag("--version", version);
   // Each mode's option, in the table's order, each with the options that
@@ -173,6 +176,8 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
     }
   }
   generate_option->excludes(batch_option);
+  auto* jobs_option =
+      app.add_option("-j,--jobs", jobs)->type_name("N")->check(unsigned_at_least(0, "a number"));
   auto* file_option = app.add_option("FILE", file);
   // Arguments that nothing takes are named below, in words of this program.
   app.allow_extras();
@@ -241,6 +246,17 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
     command.puzzles = *parse_whole_number(puzzles);
     if (!seed.empty()) command.seed = parse_whole_number(seed);
     if (!difficulty.empty()) command.difficulty = parse_difficulty(difficulty);
+  }
+
+  if (jobs_option->count() > 0) {
+    if (mode_row(command.mode).reads == Reads::puzzle) {
+      return usage_error("--jobs goes with --batch or --generate");
+    }
+    const std::uint64_t asked_jobs = *parse_whole_number(jobs);
+    if (asked_jobs > kMostJobs) {
+      return usage_error("--jobs: " + jobs + " is more than " + std::to_string(kMostJobs));
+    }
+    command.jobs = static_cast<unsigned>(asked_jobs);
   }
 
   // The FILE, wherever it was given: as --batch's value, among the options

@@ -23,6 +23,7 @@ struct Command {
   std::uint64_t puzzles = 0;             // generate: how many (--generate N)
   std::optional<std::uint64_t> seed;     // generate: --seed, when given
   std::optional<Difficulty> difficulty;  // generate: --difficulty, when given
+  unsigned jobs = 1;                     // batch, generate: threads (--jobs; 0 one per core)
 };
 
 // A command line that ends the run before anything is read: --help and
@@ -33,6 +34,9 @@ struct EarlyExit {
   std::string output;
   std::string error;
 };
+
+// The most threads --jobs takes.
+inline constexpr unsigned kMostJobs = 1024;
 
 // Parses the arguments after the program's name (argv[1..argc-1]).
 std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const* argv);

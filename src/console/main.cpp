@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "command_line.hpp"
 #include "exit_status.hpp"
 #include "file_input.hpp"
+#include "jobs.hpp"
 #include "mode_table.hpp"
 #include "modes.hpp"
 #include "wait.hpp"
@@ -152,20 +154,36 @@ ExitStatus run(const sumgrid::Command& command, StandardOutput& output, Standard
   const sumgrid::ModeRow& row = sumgrid::mode_row(command.mode);
   sumgrid::ModeOptions options{command.limit, command.answer, command.puzzles, 0,
                                command.difficulty};
+  const unsigned jobs = command.jobs == 0 ? sumgrid::available_cores() : command.jobs;
   if (row.reads == sumgrid::Reads::nothing) {
     options.seed = command.seed.value_or(seed_from_system());
+    if (jobs > 1) {
+      return sumgrid::generate_in_parallel(jobs, options.puzzles, options.seed, options.difficulty,
+                                           output, errors);
+    }
     std::stringbuf nothing;
     return row.answer(nothing, options, output, errors);
   }
-  sumgrid::FileInput input(command.file, [&output] { static_cast<void>(output.flush()); });
+  // A batch over threads writes what its workers have answered before the
+  // input waits, as the one-thread modes have written theirs.
+  std::optional<sumgrid::ParallelBatch> batch;
+  sumgrid::FileInput input(command.file, [&output, &batch] {
+    if (batch) batch->drain();
+    static_cast<void>(output.flush());
+  });
   const std::string name = command.file == "-" ? "standard input" : "'" + command.file + "'";
   if (!input.is_open()) {
     report("sumgrid: cannot open " + name + ": " + std::strerror(input.error()) + "\n");
     return ExitStatus::failure;
   }
   UnlessInputFailed mode_errors(errors, input);
-  ExitStatus status =
-      input.error() == 0 ? row.answer(input, options, output, mode_errors) : ExitStatus::failure;
+  ExitStatus status = ExitStatus::failure;
+  if (input.error() == 0 && row.reads == sumgrid::Reads::lines && jobs > 1) {
+    batch.emplace(jobs, options.answer, output, mode_errors);
+    status = batch->run(input);
+  } else if (input.error() == 0) {
+    status = row.answer(input, options, output, mode_errors);
+  }
   if (input.error() != 0) {
     static_cast<void>(output.flush());
     report("sumgrid: cannot read " + name + ": " + std::strerror(input.error()) + "\n");

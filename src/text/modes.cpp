@@ -91,10 +91,10 @@ ExitStatus list_completions(std::streambuf& input, std::optional<std::uint64_t> 
 }
 
 ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& output,
-                       TextSink& errors) {
+                       TextSink& errors, std::uint64_t first_line) {
   ExitStatus status = ExitStatus::success;
   std::string text;
-  for (std::uint64_t line = 1;; ++line) {
+  for (std::uint64_t line = first_line;; ++line) {
     Grid grid;
     Targets targets{};
     const LineOutcome outcome = read_puzzle_line(input, grid, targets, line == 1);
@@ -129,9 +129,8 @@ ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& outp
   return status;
 }
 
-ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
-                            std::optional<Difficulty> difficulty, TextSink& output,
-                            TextSink& errors) {
+std::string generation_comment(std::uint64_t puzzles, std::uint64_t seed,
+                               std::optional<Difficulty> difficulty) {
   std::string text = "# sumgrid --generate ";
   append_number(text, puzzles);
   text += " --seed ";
@@ -141,6 +140,26 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
     text += difficulty_name(*difficulty);
   }
   text += '\n';
+  return text;
+}
+
+std::string not_found_message(Difficulty difficulty, std::uint64_t puzzle, std::uint64_t puzzles) {
+  std::string message = "sumgrid: no ";
+  message += difficulty_name(difficulty);
+  message += " puzzle found in ";
+  append_number(message, static_cast<std::uint64_t>(kDifficultyAttempts));
+  message += " attempts (puzzle ";
+  append_number(message, puzzle);
+  message += " of ";
+  append_number(message, puzzles);
+  message += ")\n";
+  return message;
+}
+
+ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
+                            std::optional<Difficulty> difficulty, TextSink& output,
+                            TextSink& errors) {
+  std::string text = generation_comment(puzzles, seed, difficulty);
   // Without a difficulty the comment goes out at once, as it always has;
   // with one, together with the first puzzle, so that a level that cannot be
   // had writes nothing.
@@ -153,16 +172,7 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
     if (!difficulty) {
       generate_puzzle(random, grid, targets);
     } else if (!generate_puzzle(random, *difficulty, grid, targets)) {
-      std::string message = "sumgrid: no ";
-      message += difficulty_name(*difficulty);
-      message += " puzzle found in ";
-      append_number(message, static_cast<std::uint64_t>(kDifficultyAttempts));
-      message += " attempts (puzzle ";
-      append_number(message, n + 1);
-      message += " of ";
-      append_number(message, puzzles);
-      message += ")\n";
-      static_cast<void>(errors.write(message));
+      static_cast<void>(errors.write(not_found_message(*difficulty, n + 1, puzzles)));
       return ExitStatus::not_found;
     }
     text += PuzzleLine(grid, targets).text();

@@ -61,9 +61,11 @@ enum class BatchAnswer {
 // start of the first line is skipped) and writes one line per puzzle line, in
 // input order, each as soon as its line has been read. A line that is not a puzzle gives the output
 // line "error" and one line "sumgrid: line L: ..." on `errors`, and the
-// batch goes on. Returns failure when any line was an error.
+// batch goes on. Returns failure when any line was an error. The first line
+// read is line `first_line` in messages (a batch of lines cut from a longer
+// input); the byte-order mark is skipped only when it is line 1.
 ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& output,
-                       TextSink& errors);
+                       TextSink& errors, std::uint64_t first_line = 1);
 
 // Writes a comment line "# sumgrid --generate N --seed S", which a batch
 // skips and which repeats the run, then `puzzles` new puzzles (see
@@ -79,6 +81,13 @@ ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& outp
 ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
                             std::optional<Difficulty> difficulty, TextSink& output,
                             TextSink& errors);
+
+// generate_puzzles' comment line, with its line break, and its one line on
+// `errors` when puzzle `puzzle` (counted from 1) of `puzzles` could not be
+// found: for those who make the same puzzles another way (over threads).
+std::string generation_comment(std::uint64_t puzzles, std::uint64_t seed,
+                               std::optional<Difficulty> difficulty);
+std::string not_found_message(Difficulty difficulty, std::uint64_t puzzle, std::uint64_t puzzles);
 
 // Reads one puzzle and writes the steps that solve it (explain_puzzle), one
 // numbered line each, then, when it has one completion, that completion as
