@@ -49,7 +49,6 @@ class Log {
 // completion, lines longer than a chunk (one a puzzle, one not) and a last
 // line without a line break.
 std::string corpus() {
-  std::stringbuf none;
   Log made;
   static_cast<void>(generate_puzzles(3000, 20270101, std::nullopt, made.output, made.errors));
   std::istringstream lines(made.text);
@@ -203,10 +202,13 @@ TEST(Jobs, ARefusedWriteStopsTheBatchAndTheGenerator) {
 
 #ifdef __linux__
 TEST(Jobs, TheProgramReportsAStandardOutputThatCannotBeWritten) {
+  std::string two_lines = kWorked;
+  two_lines += '\n';
+  two_lines += two_lines;
   for (const char* arguments :
        {"--batch --jobs 2", "--batch --grade -j 3", "--generate 5000 --seed 1 -j 2",
         "--generate 50 --seed 1 --difficulty expert -j 2"}) {
-    const auto run = testing::run_sumgrid(kWorked + "\n" + kWorked + "\n", arguments, "/dev/full");
+    const auto run = testing::run_sumgrid(two_lines, arguments, "/dev/full");
     EXPECT_EQ(run.error, "sumgrid: cannot write to standard output: No space left on device\n")
         << arguments;
     EXPECT_EQ(run.exit_status, 1) << arguments;

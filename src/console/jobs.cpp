@@ -17,7 +17,9 @@
 #include "sumgrid/generator.hpp"
 
 #ifdef _WIN32
-#define NOMINMAX
+#ifndef NOMINMAX
+#define NOMINMAX  // std::max, not the macro
+#endif
 #include <windows.h>
 #elif defined(__linux__)
 #include <sched.h>
@@ -237,7 +239,8 @@ class ParallelBatch::State {
   ExitStatus run(std::streambuf& input) {
     std::string pending;  // read, not handed out; line next_line_ starts it
     while (!failed_) {
-      const std::streamsize held = input.in_avail();
+      const std::streamsize held =
+          std::min(input.in_avail(), static_cast<std::streamsize>(kChunkBytes));
       if (held <= 0) {
         // Nothing more without a read, which may wait: every whole line
         // goes out first, and drain() runs before the read waits.
