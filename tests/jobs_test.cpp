@@ -8,8 +8,11 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "command_line.hpp"
 #include "modes.hpp"
 #include "support/named_cases.hpp"
 #include "support/run_program.hpp"
@@ -216,17 +219,34 @@ TEST(Jobs, TheProgramReportsAStandardOutputThatCannotBeWritten) {
 }
 #endif
 
+// What a command line with --jobs asks for, or why it is wrong.
+std::variant<Command, EarlyExit> parse(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "sumgrid");
+  return parse_command_line(static_cast<int>(arguments.size()), arguments.data());
+}
+
 TEST(Jobs, GoWithABatchOrTheGenerator) {
-  for (const char* arguments : {"--count --jobs 2", "--all -j 2", "--explain -j 0"}) {
-    const auto run = testing::run_sumgrid(kWorked, arguments);
-    EXPECT_EQ(run.error, "sumgrid: --jobs goes with --batch or --generate (see 'sumgrid --help')\n")
-        << arguments;
-    EXPECT_EQ(run.exit_status, 2) << arguments;
+  for (const auto& [arguments, jobs] : std::vector<std::pair<std::vector<const char*>, unsigned>>{
+           {{"--batch"}, 1},
+           {{"--batch", "--jobs", "0"}, 0},
+           {{"-j", "3", "--generate", "5"}, 3},
+           {{"--batch", "--grade", "-j", "1024"}, 1024}}) {
+    const auto parsed = parse(arguments);
+    ASSERT_TRUE(std::holds_alternative<Command>(parsed)) << std::get<EarlyExit>(parsed).error;
+    EXPECT_EQ(std::get<Command>(parsed).jobs, jobs) << arguments.back();
   }
-  const auto many = testing::run_sumgrid(kWorked, "--batch -j 1025");
-  EXPECT_EQ(many.error, "sumgrid: --jobs: 1025 is more than 1024 (see 'sumgrid --help')\n");
-  const auto negative = testing::run_sumgrid(kWorked, "--batch -j -1");
-  EXPECT_EQ(negative.exit_status, 2);
+  for (const auto& [arguments, error] :
+       std::vector<std::pair<std::vector<const char*>, std::string>>{
+           {{"--count", "--jobs", "2"}, "--jobs goes with --batch or --generate"},
+           {{"--all", "-j", "2"}, "--jobs goes with --batch or --generate"},
+           {{"--explain", "-j", "0"}, "--jobs goes with --batch or --generate"},
+           {{"--batch", "-j", "1025"}, "--jobs: 1025 is more than 1024"}}) {
+    const auto parsed = parse(arguments);
+    ASSERT_TRUE(std::holds_alternative<EarlyExit>(parsed)) << arguments.front();
+    EXPECT_EQ(std::get<EarlyExit>(parsed).error, "sumgrid: " + error + " (see 'sumgrid --help')\n");
+    EXPECT_EQ(std::get<EarlyExit>(parsed).status, ExitStatus::usage);
+  }
+  EXPECT_TRUE(std::holds_alternative<EarlyExit>(parse({"--batch", "-j", "-1"})));
 }
 
 TEST(Jobs, AvailableCoresAreAtLeastOne) { EXPECT_GE(available_cores(), 1U); }
