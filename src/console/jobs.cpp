@@ -1,12 +1,12 @@
 #include "jobs.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -29,19 +29,19 @@ namespace sumgrid {
 namespace {
 
 // Tasks run on `workers` threads, their results taken back in the order the
-// tasks were given. A task is handed the stop token of the worker that runs
-// it, and should return soon after a stop is requested; after stop() the
-// results not yet taken are never taken.
+// tasks were given. A task is handed a flag that stop() raises, and should
+// return soon after it does; after stop() the results not yet taken are never
+// taken, and the tasks not yet started never run. (A flag of its own rather
+// than the threads' stop tokens: a condition variable is then all the
+// waiting there is, the same on every platform's threads.)
 template <typename Result>
 class OrderedWork {
  public:
-  using Task = std::function<Result(std::stop_token)>;
+  using Task = std::function<Result(const std::atomic<bool>& stopping)>;
 
   explicit OrderedWork(unsigned workers) {
     threads_.reserve(workers);
-    for (unsigned k = 0; k < workers; ++k) {
-      threads_.emplace_back([this](const std::stop_token& stop) { work(stop); });
-    }
+    for (unsigned k = 0; k < workers; ++k) threads_.emplace_back([this] { work(); });
   }
   ~OrderedWork() { stop(); }  // the threads join as threads_ goes, before the rest
   OrderedWork(const OrderedWork&) = delete;
@@ -56,6 +56,8 @@ class OrderedWork {
     given_.notify_one();
   }
 
+  // How many tasks are held: given and not yet taken. Only the giving thread
+  // changes that.
   std::size_t held() const { return slots_.size(); }
 
   // Whether the oldest task held has its result.
@@ -75,7 +77,11 @@ class OrderedWork {
   }
 
   void stop() {
-    for (std::jthread& thread : threads_) thread.request_stop();
+    {
+      const std::scoped_lock lock(mutex_);
+      stopping_ = true;
+    }
+    given_.notify_all();
   }
 
  private:
@@ -85,13 +91,15 @@ class OrderedWork {
     std::optional<Result> result;
   };
 
-  void work(const std::stop_token& stop) {
+  void work() {
     std::unique_lock lock(mutex_);
-    while (given_.wait(lock, stop, [this] { return !waiting_.empty(); })) {
+    while (true) {
+      given_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      if (stopping_) return;
       Slot* slot = waiting_.front();
       waiting_.pop_front();
       lock.unlock();
-      Result result = slot->task(stop);
+      Result result = slot->task(stopping_);
       lock.lock();
       slot->result = std::move(result);
       done_.notify_all();
@@ -99,11 +107,12 @@ class OrderedWork {
   }
 
   std::mutex mutex_;
-  std::condition_variable_any given_;
+  std::condition_variable given_;
   std::condition_variable done_;
+  std::atomic<bool> stopping_ = false;
   std::deque<std::unique_ptr<Slot>> slots_;  // every task held, oldest first
   std::deque<Slot*> waiting_;                // those no worker has started
-  std::vector<std::jthread> threads_;        // last, so that they stop first
+  std::vector<std::jthread> threads_;        // last, so that they join first
 };
 
 // Text read in place, as the modes read a stream.
@@ -128,20 +137,20 @@ struct Answered {
 // for, which ends the mode within its line.
 class Keeping final : public TextSink {
  public:
-  Keeping(Answered& answered, std::stop_token stop, bool messages)
-      : answered_(answered), stop_(std::move(stop)), messages_(messages) {}
+  Keeping(Answered& answered, const std::atomic<bool>& stopping, bool messages)
+      : answered_(answered), stopping_(stopping), messages_(messages) {}
   bool write(std::string_view text) override {
     if (messages_) {
       answered_.messages.emplace_back(answered_.output.size(), text);
     } else {
       answered_.output.append(text);
     }
-    return !stop_.stop_requested();
+    return !stopping_.load(std::memory_order_relaxed);
   }
 
  private:
   Answered& answered_;
-  std::stop_token stop_;
+  const std::atomic<bool>& stopping_;
   bool messages_;
 };
 
@@ -279,7 +288,7 @@ class ParallelBatch::State {
     pending.erase(0, end + 1);
     const auto lines = static_cast<std::uint64_t>(std::count(chunk.begin(), chunk.end(), '\n'));
     work_.give([chunk = std::move(chunk), first = next_line_,
-                answer = answer_](const std::stop_token& stop) {
+                answer = answer_](const std::atomic<bool>& stop) {
       Answered answered;
       Keeping output(answered, stop, false);
       Keeping errors(answered, stop, true);
@@ -377,11 +386,11 @@ ExitStatus generate_in_parallel(unsigned workers, std::uint64_t puzzles, std::ui
       draws.reserve(count);
       for (std::size_t k = 0; k < count; ++k) draws.push_back(draw_puzzle(random));
       drawn += count;
-      work.give([draws = std::move(draws), difficulty](const std::stop_token& stop) mutable {
+      work.give([draws = std::move(draws), difficulty](const std::atomic<bool>& stop) mutable {
         Opened opened;
         opened.reserve(draws.size());
         for (Draw& draw : draws) {
-          if (stop.stop_requested()) break;
+          if (stop.load(std::memory_order_relaxed)) break;
           if (!difficulty) {
             open_puzzle(draw);
           } else if (!open_to_difficulty(draw, *difficulty)) {
