@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -16,6 +20,11 @@
 #include "modes.hpp"
 #include "support/named_cases.hpp"
 #include "support/run_program.hpp"
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace sumgrid {
 namespace {
@@ -204,6 +213,56 @@ TEST(Jobs, ARefusedWriteStopsTheBatchAndTheGenerator) {
 }
 
 #ifdef __linux__
+// A reader that goes away ends a batch over threads by SIGPIPE, as it ends
+// one on one thread, however much input is still coming.
+TEST(Jobs, AReaderThatGoesAwayEndsAnEndlessBatch) {
+  const auto script = std::filesystem::temp_directory_path() /
+                      ("sumgrid-jobs-sigpipe-" + std::to_string(getpid()) + ".sh");
+  std::ofstream(script) << "yes '" << kWorked << "' | timeout 60 \"" << testing::sumgrid_path()
+                        << "\" --batch --grade --jobs 2 | head -n 1\n"
+                        << "echo \"${PIPESTATUS[1]}\"\n";
+  // NOLINTNEXTLINE(cert-env33-c): the pipeline is the thing under test
+  std::FILE* shell = popen(("bash \"" + script.string() + "\"").c_str(), "r");
+  ASSERT_NE(shell, nullptr);
+  std::array<char, 256> output{};
+  const std::size_t n = std::fread(output.data(), 1, output.size(), shell);
+  pclose(shell);
+  std::filesystem::remove(script);
+  EXPECT_EQ(std::string(output.data(), n), "several\n141\n");  // 128 + SIGPIPE, not timeout's 124
+}
+
+// The largest resident memory, in KiB, of any child this process has waited
+// for (with the shell's own children): bash, then `pipeline` in it.
+long peak_after(const std::string& pipeline) {
+  const auto script = std::filesystem::temp_directory_path() /
+                      ("sumgrid-jobs-memory-" + std::to_string(getpid()) + ".sh");
+  std::ofstream(script) << pipeline << "\n";
+  // NOLINTNEXTLINE(cert-env33-c): the pipeline is the thing under test
+  std::FILE* shell = popen(("bash \"" + script.string() + "\"").c_str(), "r");
+  if (shell == nullptr) return -1;
+  std::array<char, 256> output{};
+  while (std::fread(output.data(), 1, output.size(), shell) > 0) {
+  }
+  pclose(shell);
+  std::filesystem::remove(script);
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
+}
+
+// However long the input and its lines, a batch over threads holds a few
+// chunks a worker, as a batch on one thread holds one line: a 256 MiB line
+// and four million lines take no more memory than two lines.
+TEST(Jobs, AnEndlessBatchTakesBoundedMemory) {
+  const std::string program = "\"" + testing::sumgrid_path() + "\" --batch --jobs 2";
+  const long ordinary = peak_after("printf '%s\\n%s\\n' '" + kWorked + "' '" + kNone + "' | " +
+                                   program + " > /dev/null");
+  ASSERT_GT(ordinary, 0);
+  const long endless = peak_after("{ head -c 268435456 /dev/zero | tr '\\0' ' '; yes '" + kWorked +
+                                  "' | head -n 4000000; } | " + program + " --count | tail -n 1");
+  EXPECT_LE(endless, ordinary + 16384) << "ordinary run: " << ordinary << " KiB";
+}
+
 TEST(Jobs, TheProgramReportsAStandardOutputThatCannotBeWritten) {
   std::string two_lines = kWorked;
   two_lines += '\n';
