@@ -254,7 +254,12 @@ long peak_after(const std::string& pipeline) {
 // chunks a worker, as a batch on one thread holds one line: a 256 MiB line
 // and four million lines take no more memory than two lines.
 TEST(Jobs, AnEndlessBatchTakesBoundedMemory) {
-  const std::string program = "\"" + testing::sumgrid_path() + "\" --batch --jobs 2";
+  // AddressSanitizer keeps freed blocks from reuse for a while (256 MiB of
+  // them by default), which a batch handing out a chunk a millisecond fills:
+  // its quarantine is kept small here, as it is not the program's memory.
+  const std::string program =
+      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4\" \"" +
+      testing::sumgrid_path() + "\" --batch --jobs 2";
   const long ordinary = peak_after("printf '%s\\n%s\\n' '" + kWorked + "' '" + kNone + "' | " +
                                    program + " > /dev/null");
   ASSERT_GT(ordinary, 0);
