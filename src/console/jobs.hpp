@@ -21,12 +21,12 @@ namespace sumgrid {
 // on Windows), at least 1: what --jobs 0 asks for.
 unsigned available_cores();
 
-// solve_batch over `workers` threads (at least 1; one means solve_batch
-// itself). Reads and writes on the calling thread: lines are handed out in
-// chunks of what the input already holds, so that a line is answered as soon
-// as it is complete when nothing follows it yet (drain() runs before any read
-// that may wait), and at most a few chunks per worker are held at once,
-// however long the input. A line longer than a chunk is answered on the
+// solve_batch over `workers` threads (at least 1; the program runs
+// solve_batch itself for one). Reads and writes on the calling thread: lines
+// are handed out in chunks of what the input already holds, so that a line
+// is answered as soon as it is complete when nothing follows it yet (drain()
+// runs before any read that may wait), and at most a few chunks per worker
+// are held at once, however long the input. A line longer than a chunk is answered on the
 // calling thread, in constant memory. After `output` refuses a write nothing
 // more is read or written, the workers stop within a line, and the result is
 // failure, as solve_batch's.
