@@ -40,7 +40,7 @@ export async function bridgeBatch(pageDir, text) {
   const size = new TextEncoder().encodeInto(text, wasm.HEAPU8.subarray(at, at + room)).written;
   const batch = batchRow(wasm);
   return (mode) => {
-    if (wasm._sumgrid_run(batch, at, size, batchModes.get(mode), 0, 0, 0) !== 0) {
+    if (wasm._sumgrid_run(batch, at, size, batchModes.get(mode), 1, 0, 0, 0) !== 0) {
       throw new Error(`the bridge's batch of ${pageDir} failed`);
     }
   };

@@ -34,5 +34,6 @@ echo "== dpkg -x, then the installed binary"
 dpkg -x "$deb" "$scratch/root"
 [ "$("$scratch/root/usr/bin/sumgrid" < examples/worked.txt)" = "$expected" ]
 zcat "$scratch/root/usr/share/man/man1/sumgrid.1.gz" | grep -q "sumgrid $version"
+grep -qx 'License: Expat' "$scratch/root/usr/share/doc/sumgrid/copyright"
 [ "$("$scratch/root/usr/bin/sumgrid" "$scratch/root/usr/share/doc/sumgrid/examples/worked.txt")" = "$expected" ]
 echo "package ok: $(basename "$deb")"

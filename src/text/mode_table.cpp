@@ -22,7 +22,7 @@ const std::array<ModeRow, 10> kModes{{
      }},
     {Mode::batch, "batch", Reads::lines, Takes::answer, std::nullopt,
      [](std::streambuf& in, const Options& options, TextSink& out, TextSink& err) {
-       return solve_batch(in, options.answer, out, err);
+       return solve_batch(in, options.answer, out, err, options.first_line);
      }},
     {Mode::generate, "generate", Reads::nothing, Takes::generation, std::nullopt,
      [](std::streambuf&, const Options& options, TextSink& out, TextSink& err) {

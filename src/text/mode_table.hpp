@@ -34,6 +34,7 @@ struct ModeOptions {
   std::uint64_t puzzles = 0;                           // generate: how many
   std::uint64_t seed = 0;                              // generate: the seed
   std::optional<Difficulty> difficulty;                // generate: the grade of each
+  std::uint64_t first_line = 1;  // batch: the number of its input's first line, in messages
 };
 
 // Which of ModeOptions a mode takes.

@@ -61,9 +61,12 @@ enum class BatchAnswer {
 // start of the first line is skipped) and writes one line per puzzle line, in
 // input order, each as soon as its line has been read. A line that is not a puzzle gives the output
 // line "error" and one line "sumgrid: line L: ..." on `errors`, and the
-// batch goes on. Returns failure when any line was an error. The first line
-// read is line `first_line` in messages (a batch of lines cut from a longer
-// input); the byte-order mark is skipped only when it is line 1.
+// batch goes on. Returns failure when any line was an error.
+//
+// `first_line` is the number of the input's first line in the messages: a
+// caller that hands a file over in blocks of whole lines passes the number
+// each block starts at, and the blocks' answers are the file's. A byte-order
+// mark is skipped only on line 1.
 ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& output,
                        TextSink& errors, std::uint64_t first_line = 1);
 

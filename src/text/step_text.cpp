@@ -1,6 +1,8 @@
 // Steps of an explanation as sentences a person can follow with a pencil.
 // Kept apart from the modes because it is text, not search: the web build
 // compiles it for size.
+#include "step_text.hpp"
+
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -46,7 +48,8 @@ std::string line_name(int line) {
   return line < 4 ? "column " + std::to_string(line + 1) : "row " + std::to_string(line - 5);
 }
 
-// "5", "1 to 4", "1, 3 or 5"; "no value" for an empty mask.
+}  // namespace
+
 std::string values_text(unsigned mask) {
   if (mask == 0) return "no value";
   const int low = std::countr_zero(mask);
@@ -63,6 +66,8 @@ std::string values_text(unsigned mask) {
   }
   return text;
 }
+
+namespace {
 
 std::string join(const std::vector<std::string>& parts) {
   std::string text;

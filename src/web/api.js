@@ -141,10 +141,10 @@ function sumgridApi(wasm) {
   const batchMode = modeNumber.get("batch");
   // Text already at `scratch`, `size` bytes of it, as a batch.
   const batchAt = (size, kind) =>
-    answer(wasm._sumgrid_run(batchMode, scratch, size, kind, 0, 0, 0));
+    answer(wasm._sumgrid_run(batchMode, scratch, size, kind, 1, 0, 0, 0));
   // A mode on `text` with the options as texts (null: left out).
   const runMode = (mode, text, first, second, third) =>
-    run((at, ...options) => wasm._sumgrid_run(mode, at, wasm.HEAPU8.indexOf(0, at) - at, 0,
+    run((at, ...options) => wasm._sumgrid_run(mode, at, wasm.HEAPU8.indexOf(0, at) - at, 0, 1,
                                               ...options),
         [text, first, second, third]);
   const byTakes = {
@@ -170,8 +170,10 @@ function sumgridApi(wasm) {
   const countAnswer = answerNumber.get("count");
   return {
     ...api,
-    // The batch answers' names, as batch() takes them.
+    // The batch answers' names, as batch() takes them, and the batch's
+    // number in the table, for calls on blocks of a file (stream.mjs).
     answers: table.answers,
+    batchMode,
     // solve() and count() answer one line as a batch does: the line with its
     // first completion filled in, or its count.
     solve: (line) => batch(line, solveAnswer),

@@ -198,9 +198,12 @@ extern "C" {
 // null one meaning no --max (an empty one is --max '', refused as the
 // program does); or the puzzles, the seed and the difficulty in `first`,
 // `second` and `third`, a null difficulty leaving --difficulty out. A mode
-// that reads nothing ignores `text`.
-int sumgrid_run(int mode, const char* text, std::uint32_t size, int batch_answer, const char* first,
-                const char* second, const char* third) {
+// that reads nothing ignores `text`. A batch's text may be a block of whole
+// lines of a file whose first line is line `first_line` (1 to 2^53, as
+// JavaScript counts; less than 1 is 1): the messages number the file's lines,
+// and a byte-order mark is skipped only on line 1.
+int sumgrid_run(int mode, const char* text, std::uint32_t size, int batch_answer, double first_line,
+                const char* first, const char* second, const char* third) {
   start();
   if (mode < 0 || mode >= static_cast<int>(sumgrid::kModes.size())) {
     return finish(ExitStatus::usage);
@@ -212,6 +215,7 @@ int sumgrid_run(int mode, const char* text, std::uint32_t size, int batch_answer
       break;
     case sumgrid::Takes::answer:
       options.answer = static_cast<sumgrid::BatchAnswer>(batch_answer);
+      if (first_line > 1) options.first_line = static_cast<std::uint64_t>(first_line);
       break;
     case sumgrid::Takes::limit:
       if (first != nullptr) {

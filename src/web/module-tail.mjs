@@ -119,6 +119,11 @@ export const spare = byLine("spare");
 export const suggest = byLine("suggest");
 export const generate = offered("generate", (n, seed, difficulty) => {
   checkWhole("generate", "n", n);
+  // A seed is exact or refused: a number past 2^53 or with a fraction is not
+  // the seed the caller meant, and rounding it would run another.
+  if (typeof seed === "number" && !Number.isSafeInteger(seed)) {
+    throw new RangeError(`sumgrid: generate(): seed must be a safe integer or a bigint, not ${seed}`);
+  }
   if (seed !== undefined) checkWhole("generate", "seed", seed);
   if (difficulty !== undefined && typeof difficulty !== "string") {
     throw new TypeError(`sumgrid: generate(): difficulty must be a string, not ${shown(difficulty)}`);
