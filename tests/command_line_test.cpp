@@ -41,7 +41,7 @@ TEST_P(CommandTest, AsksForTheMode) {
   ASSERT_TRUE(std::holds_alternative<Command>(parsed)) << std::get<EarlyExit>(parsed).error;
   const auto& command = std::get<Command>(parsed);
   EXPECT_EQ(command.mode, c.mode);
-  EXPECT_EQ(command.count, c.count);
+  EXPECT_EQ(command.answer == BatchAnswer::count, c.count);
   EXPECT_EQ(command.limit, c.limit);
   EXPECT_EQ(command.file, c.file);
   EXPECT_EQ(command.puzzles, c.puzzles);
@@ -167,7 +167,7 @@ TEST_P(GradeOptionTest, AsksForTheMode) {
   ASSERT_TRUE(std::holds_alternative<Command>(parsed)) << std::get<EarlyExit>(parsed).error;
   const auto& command = std::get<Command>(parsed);
   EXPECT_EQ(command.mode, c.mode);
-  EXPECT_EQ(command.grade, c.grade);
+  EXPECT_EQ(command.answer == BatchAnswer::grade, c.grade);
   EXPECT_EQ(command.difficulty, c.difficulty);
 }
 
@@ -334,7 +334,7 @@ TEST(CommandLine, TheManualPageDescribesEveryOptionOfTheHelp) {
       start = help[end] == ',' ? end + 2 : help.size();
     }
   }
-  EXPECT_EQ(options, 15);  // -h and --help, and the thirteen others
+  EXPECT_EQ(options, 17);  // -h and --help, -j and --jobs, and the thirteen others
 }
 
 }  // namespace

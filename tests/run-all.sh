@@ -17,6 +17,9 @@ tools/check-package.sh
 echo "== GCC under AddressSanitizer and UndefinedBehaviorSanitizer: tests"
 cmake --workflow --preset sanitize
 
+echo "== GCC under ThreadSanitizer: the tests of --jobs' threads"
+cmake --workflow --preset tsan
+
 echo "== clang with the sanitizers and libFuzzer: tests, then the corpus and two minutes of fuzzing"
 cmake --workflow --preset fuzz
 findings=$(mktemp -d)

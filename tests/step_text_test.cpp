@@ -94,7 +94,7 @@ class SentenceTest : public ::testing::TestWithParam<SentenceCase> {};
 
 TEST_P(SentenceTest, IsInTheExplanationAndTheHint) {
   const SentenceCase& c = GetParam();
-  const std::string explanation = output_of(explain_puzzle, c.puzzle);
+  const std::string explanation = output_of(write_explanation, c.puzzle);
   const auto steps = explained_steps(explanation);
   EXPECT_NE(std::ranges::find(steps, c.sentence), steps.end()) << explanation;
   const std::string hint = output_of(hint_puzzle, c.puzzle);

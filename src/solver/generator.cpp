@@ -88,6 +88,21 @@ void open_cells(Grid& grid, const std::array<int, 16>& order, Keeps keeps) {
   }
 }
 
+// One attempt by difficulty on a drawn grid: see open_to_difficulty.
+bool open_within(Grid& grid, const Targets& targets, const std::array<int, 16>& order,
+                 Difficulty difficulty) {
+  // The rules prove a puzzle they complete unique, so only the levels that
+  // may stall (the trial tries every candidate of a puzzle with several
+  // completions before giving up) ask for the count first.
+  const bool count_first = difficulty >= Difficulty::expert;
+  open_cells(grid, order, [&](const Grid& g) {
+    return (!count_first || has_one_completion(g, targets)) &&
+           solvable_within(g, targets, difficulty);
+  });
+  return difficulty == Difficulty::easy ||
+         !solvable_within(grid, targets, static_cast<Difficulty>(static_cast<int>(difficulty) - 1));
+}
+
 }  // namespace
 
 void generate_puzzle(Random& random, Grid& grid, Targets& targets, UniquenessTest unique) {
@@ -96,23 +111,25 @@ void generate_puzzle(Random& random, Grid& grid, Targets& targets, UniquenessTes
 }
 
 bool generate_puzzle(Random& random, Difficulty difficulty, Grid& grid, Targets& targets) {
-  // The rules prove a puzzle they complete unique, so only the levels that
-  // may stall (the trial tries every candidate of a puzzle with several
-  // completions before giving up) ask for the count first.
-  const bool count_first = difficulty >= Difficulty::expert;
   for (int attempt = 0; attempt < kDifficultyAttempts; ++attempt) {
     const std::array<int, 16> order = draw_filled(random, grid, targets);
-    open_cells(grid, order, [&](const Grid& g) {
-      return (!count_first || has_one_completion(g, targets)) &&
-             solvable_within(g, targets, difficulty);
-    });
-    if (difficulty == Difficulty::easy ||
-        !solvable_within(grid, targets,
-                         static_cast<Difficulty>(static_cast<int>(difficulty) - 1))) {
-      return true;
-    }
+    if (open_within(grid, targets, order, difficulty)) return true;
   }
   return false;
+}
+
+Draw draw_puzzle(Random& random) {
+  Draw draw;
+  draw.order = draw_filled(random, draw.grid, draw.targets);
+  return draw;
+}
+
+void open_puzzle(Draw& draw, UniquenessTest unique) {
+  open_cells(draw.grid, draw.order, [&](const Grid& g) { return unique(g, draw.targets); });
+}
+
+bool open_to_difficulty(Draw& draw, Difficulty difficulty) {
+  return open_within(draw.grid, draw.targets, draw.order, difficulty);
 }
 
 }  // namespace sumgrid

@@ -122,9 +122,8 @@ ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& outp
   return status;
 }
 
-ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
-                            std::optional<Difficulty> difficulty, TextSink& output,
-                            TextSink& errors) {
+std::string generation_comment(std::uint64_t puzzles, std::uint64_t seed,
+                               std::optional<Difficulty> difficulty) {
   std::string text = "# sumgrid --generate ";
   append_number(text, puzzles);
   text += " --seed ";
@@ -134,6 +133,26 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
     text += difficulty_name(*difficulty);
   }
   text += '\n';
+  return text;
+}
+
+std::string not_found_message(Difficulty difficulty, std::uint64_t puzzle, std::uint64_t puzzles) {
+  std::string message = "sumgrid: no ";
+  message += difficulty_name(difficulty);
+  message += " puzzle found in ";
+  append_number(message, static_cast<std::uint64_t>(kDifficultyAttempts));
+  message += " attempts (puzzle ";
+  append_number(message, puzzle);
+  message += " of ";
+  append_number(message, puzzles);
+  message += ")\n";
+  return message;
+}
+
+ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
+                            std::optional<Difficulty> difficulty, TextSink& output,
+                            TextSink& errors) {
+  std::string text = generation_comment(puzzles, seed, difficulty);
   // Without a difficulty the comment goes out at once, as it always has;
   // with one, together with the first puzzle, so that a level that cannot be
   // had writes nothing.
@@ -146,16 +165,7 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
     if (!difficulty) {
       generate_puzzle(random, grid, targets);
     } else if (!generate_puzzle(random, *difficulty, grid, targets)) {
-      std::string message = "sumgrid: no ";
-      message += difficulty_name(*difficulty);
-      message += " puzzle found in ";
-      append_number(message, static_cast<std::uint64_t>(kDifficultyAttempts));
-      message += " attempts (puzzle ";
-      append_number(message, n + 1);
-      message += " of ";
-      append_number(message, puzzles);
-      message += ")\n";
-      static_cast<void>(errors.write(message));
+      static_cast<void>(errors.write(not_found_message(*difficulty, n + 1, puzzles)));
       return ExitStatus::not_found;
     }
     text += PuzzleLine(grid, targets).text();
@@ -165,7 +175,7 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
   return ExitStatus::success;
 }
 
-ExitStatus explain_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& errors) {
   Grid grid;
   Targets targets{};
   if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
@@ -195,7 +205,7 @@ ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors
   return output.write(text) ? ExitStatus::success : ExitStatus::failure;
 }
 
-ExitStatus grade_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors) {
   Grid grid;
   Targets targets{};
   if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
@@ -235,6 +245,32 @@ ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& err
   }
   text += '\n';
   return output.write(text) ? ExitStatus::success : ExitStatus::failure;
+}
+
+std::optional<SearchedValue> searched_value(const Grid& grid, const Targets& targets,
+                                            const NextValue& hint) {
+  Grid completed = grid;
+  if (hint.completions != 1 || solve_from(0, completed, targets) == 0) return std::nullopt;
+  int cell = -1;
+  for (int k = 0; k < hint.step_count; ++k) {
+    const int settled = hint.steps[static_cast<std::size_t>(k)].cell;
+    if (settled >= 0) cell = settled;
+  }
+  for (int position = 0; cell < 0 && position < kEndPosition; ++position) {
+    if (grid.fixed[static_cast<std::size_t>(cell_at(position))] == 0) cell = cell_at(position);
+  }
+  if (cell < 0) return std::nullopt;
+  return SearchedValue{cell, completed.values[static_cast<std::size_t>(cell)]};
+}
+
+RunResult solve_input(std::streambuf& input) {
+  Grid grid;
+  Targets targets{};
+  if (auto error = read_puzzle(input, grid, targets, Comments::rejected)) {
+    return {{}, "sumgrid: " + describe(*error) + "\n", 1};
+  }
+  if (solve_from(0, grid, targets) == 0) return {{}, {}, 0};
+  return {format_grid(grid), {}, 0};
 }
 
 }  // namespace sumgrid

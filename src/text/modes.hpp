@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <streambuf>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "exit_status.hpp"
 #include "sumgrid/grade.hpp"
@@ -83,18 +85,25 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
                             std::optional<Difficulty> difficulty, TextSink& output,
                             TextSink& errors);
 
+// generate_puzzles' comment line, with its line break, and its one line on
+// `errors` when puzzle `puzzle` (counted from 1) of `puzzles` could not be
+// found: for those who make the same puzzles another way (over threads).
+std::string generation_comment(std::uint64_t puzzles, std::uint64_t seed,
+                               std::optional<Difficulty> difficulty);
+std::string not_found_message(Difficulty difficulty, std::uint64_t puzzle, std::uint64_t puzzles);
+
 // Reads one puzzle and writes the steps that solve it (explain_puzzle), one
 // numbered line each, then, when it has one completion, that completion as
 // the run without options prints it, and last "grade: G". Bad input: one
 // line on `errors`, nothing on `output`, failure.
-ExitStatus explain_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes one line, the hint next_value gives for it
 // (see describe_hint).
 ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes its grade and a line break.
-ExitStatus grade_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes its spare givens (spare_givens), one line
 // "row R, column C" each (counted from 1) in reading order; nothing when the
@@ -105,6 +114,28 @@ ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& error
 // (suggest_given) as "row R, column C is V", or "nothing to suggest: the
 // puzzle has one completion" (or "no completion").
 ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+
+// For a hint (next_value of `grid` with `targets`) on a puzzle with one
+// completion that the rules only narrow: a cell and its value in that
+// completion, so that a hint still moves the player on where no rule places a
+// value. The cell is the one the hint's last narrowing step settles, whose
+// value is then among those it leaves, else the first open cell in reading
+// order. Nothing when the puzzle has not exactly one completion.
+struct SearchedValue {
+  int cell;   // cell index
+  int value;  // 1..9
+};
+std::optional<SearchedValue> searched_value(const Grid& grid, const Targets& targets,
+                                            const NextValue& hint);
+
+// The whole of one run without options short of the process: read (comments
+// rejected), solve and render.
+struct RunResult {
+  std::string output;  // for standard output: the solved grid, or nothing
+  std::string error;   // for standard error: one line ending in "\n", or nothing
+  int exit_status;     // 0 once the puzzle was read (solved or not), 1 on bad input
+};
+RunResult solve_input(std::streambuf& input);
 
 // One step as a sentence, without number or line break: the line or group
 // with what it adds up to, the numbers, the conclusion and the rule.

@@ -483,14 +483,4 @@ std::string format_grid(const Grid& grid) {
   return text;
 }
 
-RunResult solve_input(std::streambuf& input) {
-  Grid grid;
-  Targets targets{};
-  if (auto error = read_puzzle(input, grid, targets, Comments::rejected)) {
-    return {{}, "sumgrid: " + describe(*error) + "\n", 1};
-  }
-  if (solve_from(0, grid, targets) == 0) return {{}, {}, 0};
-  return {format_grid(grid), {}, 0};
-}
-
 }  // namespace sumgrid

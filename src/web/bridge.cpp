@@ -21,6 +21,7 @@
 
 #include "arguments.hpp"
 #include "exit_status.hpp"
+#include "mode_table.hpp"
 #include "modes.hpp"
 #include "puzzle_io.hpp"
 #include "sumgrid/grade.hpp"
@@ -183,33 +184,6 @@ class Json {
   }
 };
 
-// For a puzzle with one completion that the rules only narrow: a cell and
-// its value in that completion, so that a hint still moves the player on
-// where no rule places a value. The cell is the one the last narrowing step
-// settles, whose value is then among those it leaves, else the first open
-// cell in reading order. Nothing when the puzzle has not exactly one
-// completion.
-std::optional<std::pair<int, int>> searched_value(const sumgrid::Grid& grid,
-                                                  const sumgrid::Targets& targets,
-                                                  const sumgrid::NextValue& hint) {
-  sumgrid::Grid completed = grid;
-  if (hint.completions != 1 || sumgrid::solve_from(0, completed, targets) == 0) {
-    return std::nullopt;
-  }
-  int cell = -1;
-  for (int k = 0; k < hint.step_count; ++k) {
-    const int settled = hint.steps[static_cast<std::size_t>(k)].cell;
-    if (settled >= 0) cell = settled;
-  }
-  for (int position = 0; cell < 0 && position < sumgrid::kEndPosition; ++position) {
-    if (grid.fixed[static_cast<std::size_t>(sumgrid::cell_at(position))] == 0) {
-      cell = sumgrid::cell_at(position);
-    }
-  }
-  if (cell < 0) return std::nullopt;
-  return std::pair{cell, completed.values[static_cast<std::size_t>(cell)]};
-}
-
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -218,46 +192,91 @@ bool is_blank(char c) {
 
 extern "C" {
 
-// What `sumgrid --batch` prints for the `size` bytes at `text` (answer 0),
-// `--batch --count` (answer 1) or `--batch --grade` (answer 2), for a block of
-// whole lines of a file whose first line is line `first_line` (1 to 2^53, as
-// JavaScript counts): the messages number the file's lines, and a byte-order
-// mark is skipped only on line 1. The size is the caller's, as the module's
-// solve() knows it: no strlen() on the hot path.
-int sumgrid_batch_from(const char* text, std::uint32_t size, int answer, double first_line) {
+// What the program prints when asked for kModes[mode] (mode_table.hpp) on
+// the `size` bytes at `text`: the size is the caller's, as the module's
+// solve() knows it, so no strlen() on the hot path. The mode takes what its
+// row says: a batch's `batch_answer` (BatchAnswer's number); a limit in `first`, a
+// null one meaning no --max (an empty one is --max '', refused as the
+// program does); or the puzzles, the seed and the difficulty in `first`,
+// `second` and `third`, a null difficulty leaving --difficulty out. A mode
+// that reads nothing ignores `text`. A batch's text may be a block of whole
+// lines of a file whose first line is line `first_line` (1 to 2^53, as
+// JavaScript counts; less than 1 is 1): the messages number the file's lines,
+// and a byte-order mark is skipped only on line 1.
+int sumgrid_run(int mode, const char* text, std::uint32_t size, int batch_answer, double first_line,
+                const char* first, const char* second, const char* third) {
   start();
+  if (mode < 0 || mode >= static_cast<int>(sumgrid::kModes.size())) {
+    return finish(ExitStatus::usage);
+  }
+  const sumgrid::ModeRow& row = sumgrid::kModes.at(static_cast<std::size_t>(mode));
+  sumgrid::ModeOptions options;
+  switch (row.takes) {
+    case sumgrid::Takes::nothing:
+      break;
+    case sumgrid::Takes::answer:
+      options.answer = static_cast<sumgrid::BatchAnswer>(batch_answer);
+      if (first_line > 1) options.first_line = static_cast<std::uint64_t>(first_line);
+      break;
+    case sumgrid::Takes::limit:
+      if (first != nullptr) {
+        options.limit = argument("--max", first, 1, "a count");
+        if (!options.limit) return finish(ExitStatus::usage);
+      }
+      break;
+    case sumgrid::Takes::generation: {
+      const auto count = argument("--" + std::string(row.name), first, 1, "a count");
+      if (!count) return finish(ExitStatus::usage);
+      const auto from = argument("--seed", second, 0, "a number");
+      if (!from) return finish(ExitStatus::usage);
+      options.puzzles = *count;
+      options.seed = *from;
+      if (third != nullptr) {
+        options.difficulty = sumgrid::parse_difficulty(third);
+        if (!options.difficulty) {
+          static_cast<void>(errors.write(
+              sumgrid::usage_message("--difficulty: " + sumgrid::difficulty_problem(third))));
+          return finish(ExitStatus::usage);
+        }
+      }
+      break;
+    }
+  }
   StringInput input(std::string_view(text, size));
-  auto mode = sumgrid::BatchAnswer::first_completion;
-  if (answer == 1) mode = sumgrid::BatchAnswer::count;
-  if (answer == 2) mode = sumgrid::BatchAnswer::grade;
-  const std::uint64_t line = first_line >= 1 ? static_cast<std::uint64_t>(first_line) : 1;
-  return finish(sumgrid::solve_batch(input, mode, output, errors, line));
+  return finish(row.answer(input, options, output, errors));
 }
 
-// sumgrid_batch_from for a whole file.
-int sumgrid_batch(const char* text, std::uint32_t size, int answer) {
-  return sumgrid_batch_from(text, size, answer, 1);
-}
-
-// What `sumgrid --grade` prints for `text`.
-int sumgrid_grade(const char* text) {
-  start();
-  StringInput input(text);
-  return finish(sumgrid::grade_puzzle(input, output, errors));
-}
-
-// What `sumgrid --explain` prints for `text`.
-int sumgrid_explain(const char* text) {
-  start();
-  StringInput input(text);
-  return finish(sumgrid::explain_puzzle(input, output, errors));
-}
-
-// What `sumgrid --hint` prints for `text`.
-int sumgrid_hint(const char* text) {
-  start();
-  StringInput input(text);
-  return finish(sumgrid::hint_puzzle(input, output, errors));
+// The table of modes as data, for the module to make its functions from:
+// {"modes": [{"name", "reads", "takes"}, ...] in kModes' order, "answers":
+// the batch answers' names in BatchAnswer's order}. Reads is "puzzle",
+// "lines" or "nothing"; takes is "nothing", "limit", "answer" or
+// "generation", as sumgrid_run takes them. The pointer stays valid for the
+// instance's life.
+const char* sumgrid_modes() {
+  static const std::string table = [] {
+    constexpr std::array<std::string_view, 3> reads{"puzzle", "lines", "nothing"};
+    constexpr std::array<std::string_view, 4> takes{"nothing", "limit", "answer", "generation"};
+    Json json;
+    json.text = "{\"modes\":[";
+    for (const sumgrid::ModeRow& row : sumgrid::kModes) {
+      if (row.mode != sumgrid::kModes.front().mode) json.text += ',';
+      json.text += "{\"name\":";
+      json.string(row.name);
+      json.text += ",\"reads\":";
+      json.string(reads.at(static_cast<std::size_t>(row.reads)));
+      json.text += ",\"takes\":";
+      json.string(takes.at(static_cast<std::size_t>(row.takes)));
+      json.text += '}';
+    }
+    json.text += "],\"answers\":[";
+    for (const std::string_view name : sumgrid::kBatchAnswerNames) {
+      if (name != sumgrid::kBatchAnswerNames.front()) json.text += ',';
+      json.string(name);
+    }
+    json.text += "]}";
+    return json.text;
+  }();
+  return table.c_str();
 }
 
 // The explanation of `text` as data: {"grade", "steps", "completion"}, each
@@ -330,13 +349,14 @@ int sumgrid_hint_steps(const char* text) {
   }
   json.steps(hint.steps.data(), count, grid);
   json.text += ",\"search\":";
-  const auto found =
-      hint.kind == sumgrid::NextKind::no_value ? searched_value(grid, targets, hint) : std::nullopt;
+  const auto found = hint.kind == sumgrid::NextKind::no_value
+                         ? sumgrid::searched_value(grid, targets, hint)
+                         : std::nullopt;
   if (found) {
-    json.cell(found->first);
+    json.cell(found->cell);
     json.text.pop_back();
     json.text += ",\"value\":";
-    json.number(found->second);
+    json.number(found->value);
     json.text += '}';
   } else {
     json.text += "null";
@@ -344,53 +364,6 @@ int sumgrid_hint_steps(const char* text) {
   json.text += '}';
   static_cast<void>(output.write(json.text));
   return finish(ExitStatus::success);
-}
-
-// What `sumgrid --spare` prints for `text`.
-int sumgrid_spare(const char* text) {
-  start();
-  StringInput input(text);
-  return finish(sumgrid::spare_puzzle(input, output, errors));
-}
-
-// What `sumgrid --suggest` prints for `text`.
-int sumgrid_suggest(const char* text) {
-  start();
-  StringInput input(text);
-  return finish(sumgrid::suggest_puzzle(input, output, errors));
-}
-
-// What `sumgrid --all --max LIMIT` prints for `text`; a null `limit` is
-// `--all` alone (an empty one is `--max ''`, refused as the program does).
-int sumgrid_list(const char* text, const char* limit) {
-  start();
-  std::optional<std::uint64_t> most;
-  if (limit != nullptr) {
-    most = argument("--max", limit, 1, "a count");
-    if (!most) return finish(ExitStatus::usage);
-  }
-  StringInput input(text);
-  return finish(sumgrid::list_completions(input, most, output, errors));
-}
-
-// What `sumgrid --generate PUZZLES --seed SEED --difficulty DIFFICULTY`
-// prints; a null `difficulty` leaves --difficulty out.
-int sumgrid_generate(const char* puzzles, const char* seed, const char* difficulty) {
-  start();
-  const auto count = argument("--generate", puzzles, 1, "a count");
-  if (!count) return finish(ExitStatus::usage);
-  const auto from = argument("--seed", seed, 0, "a number");
-  if (!from) return finish(ExitStatus::usage);
-  std::optional<sumgrid::Difficulty> level;
-  if (difficulty != nullptr) {
-    level = sumgrid::parse_difficulty(difficulty);
-    if (!level) {
-      static_cast<void>(errors.write(
-          sumgrid::usage_message("--difficulty: " + sumgrid::difficulty_problem(difficulty))));
-      return finish(ExitStatus::usage);
-    }
-  }
-  return finish(sumgrid::generate_puzzles(*count, *from, level, output, errors));
 }
 
 // Where the last mode call's texts are; the address never changes.

@@ -32,13 +32,13 @@ export function batchLines(bytes, mode, firstLine = 1) {
   if (!Number.isSafeInteger(firstLine) || firstLine < 1) {
     throw new RangeError(`sumgrid: batchLines(): firstLine must be a safe integer of at least 1, not ${shown(firstLine)}`);
   }
-  const { wasm } = instance();
+  const { wasm, api } = instance();
   const at = wasm._malloc(Math.max(bytes.length, 1)) >>> 0;
   if (at === 0) throw new RangeError("sumgrid: batchLines(): the text is too large for memory");
   let status;
   try {
     wasm.HEAPU8.set(bytes, at);
-    status = wasm._sumgrid_batch_from(at, bytes.length, kind, firstLine);
+    status = wasm._sumgrid_run(api.batchMode, at, bytes.length, kind, firstLine, 0, 0, 0);
   } catch (error) {
     throw failed(error, wasm);
   } finally {
