@@ -52,7 +52,9 @@ export const sourceDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..
 // The native program's standard output, standard error and exit status.
 export function native(args, input = "") {
   const run = spawnSync(program, args, { input, encoding: "utf8", maxBuffer: 1 << 28 });
-  if (run.error) throw run.error;
+  // A program that refuses its command line ends without reading its input,
+  // which may then meet a closed pipe: its status and output still stand.
+  if (run.error && !(run.error.code === "EPIPE" && run.status !== null)) throw run.error;
   return { stdout: run.stdout, stderr: run.stderr, status: run.status };
 }
 export function nativeOutput(args, input = "") {
