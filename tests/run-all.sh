@@ -93,14 +93,18 @@ windows_x86_runs() {
 
 # GCC with warnings as errors (benchmarks and tools built, not run); the
 # package from that build; the sanitizers with GCC, then with clang and
-# libFuzzer (two minutes of fuzzing); formatting, clang-tidy and cppcheck.
+# libFuzzer (two minutes of fuzzing, with formatting, clang-tidy and
+# cppcheck beside it).
 native_lane() {
   step ci cmake --workflow --preset ci
   step package package
   step sanitize cmake --workflow --preset sanitize
   step fuzz cmake --workflow --preset fuzz
-  step fuzzing fuzzing
+  # The fuzzer works on one core for its two minutes: lint beside it.
+  step fuzzing fuzzing &
+  local fuzzing=$!
   step lint tools/lint.sh
+  wait "$fuzzing"
 }
 
 # Waits until the native lane's ci step has passed: the steps after this
