@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "sumgrid/count.hpp"
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzle_file.hpp"
 

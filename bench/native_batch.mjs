@@ -19,12 +19,18 @@ export function nativeAnswers(program, set, options = []) {
     .split("\n").slice(0, -1);
 }
 
-// The bridge's sumgrid_batch as batch(text, mode) runs it, but in an
+// The bridge's sumgrid_run of a batch as batch(text, mode) runs it, but in an
 // instance of its own of the WebAssembly in `pageDir`, with `text` copied
 // into its memory once: the WebAssembly's own part of batch(), without the
 // copy in or the answer made into a string. Returns a function of the mode
 // ("solve", "count" or "grade") that runs it once.
 export const batchModes = new Map([["solve", 0], ["count", 1], ["grade", 2]]);
+// The batch's row in the bridge's table of modes (sumgrid_modes).
+function batchRow(wasm) {
+  const at = wasm._sumgrid_modes() >>> 0;
+  const table = JSON.parse(new TextDecoder().decode(wasm.HEAPU8.subarray(at, wasm.HEAPU8.indexOf(0, at))));
+  return table.modes.findIndex((row) => row.name === "batch");
+}
 export async function bridgeBatch(pageDir, text) {
   const url = pathToFileURL(join(resolve(pageDir), "sumgrid-wasm.mjs")).href;
   const { default: createSumgridWasm } = await import(url);
@@ -32,8 +38,9 @@ export async function bridgeBatch(pageDir, text) {
   const room = 3 * text.length + 1;  // encodeInto writes at most three bytes a code unit
   const at = wasm._malloc(room) >>> 0;
   const size = new TextEncoder().encodeInto(text, wasm.HEAPU8.subarray(at, at + room)).written;
+  const batch = batchRow(wasm);
   return (mode) => {
-    if (wasm._sumgrid_batch(at, size, batchModes.get(mode)) !== 0) {
+    if (wasm._sumgrid_run(batch, at, size, batchModes.get(mode), 1, 0, 0, 0) !== 0) {
       throw new Error(`the bridge's batch of ${pageDir} failed`);
     }
   };

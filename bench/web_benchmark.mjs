@@ -24,7 +24,7 @@
 // file.
 //
 // Beside batch() it times the WebAssembly's own part of it: the bridge's
-// sumgrid_batch called on the same text already in the memory of a second
+// batch (sumgrid_run) called on the same text already in the memory of a second
 // instance, with no answer made into a string. What batch() takes beyond
 // that is copying the text in (a few hundredths of a microsecond a puzzle)
 // and making the one answer string, a large new object in memory the

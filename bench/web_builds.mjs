@@ -8,7 +8,7 @@
 // MODE is "solve", "count" or "grade"; the native program only makes the
 // well-posed set (2000 puzzles, seed 20261213). Each turn times, for each
 // build, batch(text, MODE) over the set repeated five times and, apart, the
-// WebAssembly's own call (the bridge's sumgrid_batch on text already in its
+// WebAssembly's own call (the bridge's batch, sumgrid_run, on text already in its
 // memory, no answer made into a string). Turns are short, so that the ones
 // compared ran close together on a machine whose speed drifts; the table
 // gives the medians of the times and of each turn's ratio to the first build.

@@ -22,13 +22,14 @@ _sumgrid() {
       COMPREPLY=($(compgen -W "none rotate mirror diagonal" -- "$cur"))
       return
       ;;
-    --max | --generate | --seed | --givens)
+    --max | --generate | --seed | --givens | --jobs | -j)
       return # a number: nothing to offer
       ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "--count --all --max --batch --generate --seed --difficulty
-      --symmetry --givens --explain --hint --grade --spare --suggest --help --version -h" \
+      --symmetry --givens --explain --hint --grade --spare --suggest --jobs --help --version -h
+      -j" \
       -- "$cur"))
     return
   fi

@@ -548,8 +548,8 @@ bool from_the_module(const std::string& message) {
          message.find_first_of(" ,'\"", 9) > call;  // one word after "sumgrid: "
 }
 
-// What the README and the manual page quote of the program's messages: each
-// whole quoted line that starts with "sumgrid: ", in the README's indented
+// What the documents and the manual page quote of the program's messages: each
+// whole quoted line that starts with "sumgrid: ", in Markdown's indented
 // examples and backquoted spans and in the manual's unfilled blocks (roff
 // escapes undone); not the module's.
 std::vector<std::string> quoted_messages(const std::string& text, bool roff) {
@@ -626,16 +626,26 @@ TEST(Documents, QuoteOnlyMessagesTheProgramPrints) {
     std::istringstream error(std::string(text.data(), n));
     for (std::string line; std::getline(error, line);) printed.insert(line);
   }
-  for (const auto& [path, roff] : {std::pair{std::string(SUMGRID_README), false},
-                                   std::pair{std::string(SUMGRID_MANUAL_PAGE_SOURCE), true}}) {
-    const std::string text = testing::read_file(path);
-    ASSERT_NE(text, "") << path;
-    const auto quoted = quoted_messages(text, roff);
-    EXPECT_GE(quoted.size(), 5U) << path << ": the quotes are no longer found";
-    for (const std::string& message : quoted) {
-      EXPECT_TRUE(printed.contains(message)) << path << " quotes a message no run here printed:\n"
-                                             << message;
+  // The README and the documents of docs/ that say how the program is used
+  // are read as one; the manual page alone.
+  const std::string docs = SUMGRID_DOCS_DIR;
+  const std::vector<std::vector<std::string>> documents = {
+      {SUMGRID_README, docs + "/usage.md", docs + "/page-and-module.md", docs + "/windows.md",
+       docs + "/speed.md"},
+      {SUMGRID_MANUAL_PAGE_SOURCE}};
+  for (const auto& paths : documents) {
+    const bool roff = paths.front() == SUMGRID_MANUAL_PAGE_SOURCE;
+    std::vector<std::string> quoted;
+    for (const std::string& path : paths) {
+      const std::string text = testing::read_file(path);
+      ASSERT_NE(text, "") << path;
+      for (std::string& message : quoted_messages(text, roff)) {
+        EXPECT_TRUE(printed.contains(message)) << path << " quotes a message no run here printed:\n"
+                                               << message;
+        quoted.push_back(std::move(message));
+      }
     }
+    EXPECT_GE(quoted.size(), 5U) << paths.front() << ": the quotes are no longer found";
   }
 }
 #endif

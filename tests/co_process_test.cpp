@@ -35,8 +35,11 @@ std::string as_written(const std::string& line) {
 
 // Each line written is answered before the next is written; an error's
 // message comes after the answers before it and before the line's "error".
-TEST(CoProcess, BatchAnswersEachLineBeforeTheNextIsWritten) {
-  testing::CoProcess sumgrid({"--batch"});
+// On one thread and over several alike.
+class CoProcessBatch : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(CoProcessBatch, AnswersEachLineBeforeTheNextIsWritten) {
+  testing::CoProcess sumgrid(GetParam());
   ASSERT_TRUE(sumgrid.started());
   struct Exchange {
     std::string written;
@@ -64,6 +67,10 @@ TEST(CoProcess, BatchAnswersEachLineBeforeTheNextIsWritten) {
   ASSERT_TRUE(status) << "still running after its input ended";
   EXPECT_EQ(*status, 1);  // one line was not a puzzle
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, CoProcessBatch,
+                         ::testing::Values(std::vector<std::string>{"--batch"},
+                                           std::vector<std::string>{"--batch", "--jobs", "2"}));
 
 // The single-puzzle modes answer and end as soon as the 26th number has
 // arrived, with their input still open.

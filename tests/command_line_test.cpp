@@ -41,7 +41,7 @@ TEST_P(CommandTest, AsksForTheMode) {
   ASSERT_TRUE(std::holds_alternative<Command>(parsed)) << std::get<EarlyExit>(parsed).error;
   const auto& command = std::get<Command>(parsed);
   EXPECT_EQ(command.mode, c.mode);
-  EXPECT_EQ(command.count, c.count);
+  EXPECT_EQ(command.answer == BatchAnswer::count, c.count);
   EXPECT_EQ(command.limit, c.limit);
   EXPECT_EQ(command.file, c.file);
   EXPECT_EQ(command.puzzles, c.puzzles);
@@ -157,7 +157,7 @@ TEST_P(GradeOptionTest, AsksForTheMode) {
   ASSERT_TRUE(std::holds_alternative<Command>(parsed)) << std::get<EarlyExit>(parsed).error;
   const auto& command = std::get<Command>(parsed);
   EXPECT_EQ(command.mode, c.mode);
-  EXPECT_EQ(command.grade, c.grade);
+  EXPECT_EQ(command.answer == BatchAnswer::grade, c.grade);
   EXPECT_EQ(command.difficulty, c.difficulty);
 }
 
@@ -237,6 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyCase{"max_twice_with_the_same_value",
                   {"--all", "--max", "2", "--max", "2"},
                   "--max is given once at most"},
+        EarlyCase{
+            "jobs_twice", {"--batch", "--jobs", "2", "-j", "3"}, "--jobs is given once at most"},
+        EarlyCase{"jobs_twice_with_generate",
+                  {"--generate", "4", "-j2", "--jobs=2"},
+                  "--jobs is given once at most"},
         // The empty name, which no system opens, wherever a FILE stands.
         EarlyCase{"batch_equals_nothing",
                   {"--batch="},
@@ -368,7 +373,7 @@ TEST(CommandLine, TheManualPageDescribesEveryOptionOfTheHelp) {
       start = help[end] == ',' ? end + 2 : help.size();
     }
   }
-  EXPECT_EQ(options, 17);  // -h and --help, and the fifteen others
+  EXPECT_EQ(options, 19);  // -h and --help, -j and --jobs, and the fifteen others
 }
 
 }  // namespace

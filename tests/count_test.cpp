@@ -1,5 +1,7 @@
 // count_completions() against the plain search's count by enumeration, and
 // the counts that are known facts.
+#include "sumgrid/count.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "sumgrid/count.hpp"
 #include "support/named_cases.hpp"
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzles.hpp"

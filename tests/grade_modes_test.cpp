@@ -57,7 +57,7 @@ const std::string kEnded =
     "(10 targets, then 16 cells)\n";
 
 TEST(Explain, WritesNumberedStepsTheCompletionAndTheGrade) {
-  const Ran ran = run(explain_puzzle, kNines);
+  const Ran ran = run(write_explanation, kNines);
   EXPECT_EQ(ran.output,
             "1. row 1 adds up to 21: 21 - 1 - 2 = 18 is left for row 1, column 1 and row 1, "
             "column 2; row 1, column 2 (1 to 9) makes 1 to 9, so row 1, column 1 is 9 (bounds)\n"
@@ -74,19 +74,19 @@ TEST(Explain, WritesNumberedStepsTheCompletionAndTheGrade) {
 TEST(Explain, EndsWithNoneOrSeveral) {
   // Every line needs 4 from four cells, so every cell is 1, and then the
   // anti-diagonal, which needs 5, has no value left for its last cell.
-  const Ran none = run(explain_puzzle, "4 4 4 4 4 5 4 4 4 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+  const Ran none = run(write_explanation, "4 4 4 4 4 5 4 4 4 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
   EXPECT_TRUE(none.output.ends_with(
       "17. the anti-diagonal adds up to 5: 5 - 1 - 1 - 1 = 2, which an earlier step ruled out "
       "for row 1, column 4 (left with 1), so nothing fits it (last cell)\ngrade: none\n"))
       << none.output;
   EXPECT_EQ(none.status, ExitStatus::success);
-  EXPECT_EQ(run(explain_puzzle, kNone).output,
+  EXPECT_EQ(run(write_explanation, kNone).output,
             "1. the anti-diagonal adds up to 5, but its cells are all given and make 4 (last "
             "cell)\ngrade: none\n");
-  const Ran several = run(explain_puzzle, kWorked);
+  const Ran several = run(write_explanation, kWorked);
   EXPECT_TRUE(several.output.ends_with(")\ngrade: several\n")) << several.output;
   EXPECT_EQ(several.output.find('|'), std::string::npos);
-  EXPECT_EQ(run(explain_puzzle, kSolved).output,
+  EXPECT_EQ(run(write_explanation, kSolved).output,
             "8 | 1 | 6 | 3 | \n3 | 5 | 7 | 2 | \n4 | 9 | 2 | 6 | \n1 | 4 | 5 | 9 | \n"
             "grade: easy\n");
 }
@@ -103,7 +103,7 @@ class ContradictionTest : public ::testing::TestWithParam<ContradictionCase> {};
 
 TEST_P(ContradictionTest, EndsTheExplanation) {
   const ContradictionCase& c = GetParam();
-  const Ran ran = run(explain_puzzle, c.input);
+  const Ran ran = run(write_explanation, c.input);
   EXPECT_TRUE(ran.output.ends_with(c.ending)) << ran.output;
   EXPECT_EQ(ran.status, ExitStatus::success);
 }
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "the centre) add up to 21, but their cells are all given and make 20 (hidden "
                     "lines)\n",
                     "", ExitStatus::success},
-        OneLineCase{"explain_given_corners_miss", explain_puzzle, kWrongCorners,
+        OneLineCase{"explain_given_corners_miss", write_explanation, kWrongCorners,
                     "1. the corner cells (both diagonals less the centre) add up to 21, but their "
                     "cells are all given and make 20 (hidden lines)\ngrade: none\n",
                     "", ExitStatus::success},
@@ -242,11 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "20 20 20 20 20 20 20 20 20 20 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
                     "no step: the rules go no further\n", "", ExitStatus::success},
         OneLineCase{"hint_bad_input", hint_puzzle, "16 19", "", kEnded, ExitStatus::failure},
-        OneLineCase{"grade_medium", grade_puzzle, kNines, "medium\n", "", ExitStatus::success},
-        OneLineCase{"grade_several", grade_puzzle, kWorked, "several\n", "", ExitStatus::success},
-        OneLineCase{"grade_none", grade_puzzle, kNone, "none\n", "", ExitStatus::success},
-        OneLineCase{"grade_bad_input", grade_puzzle, "16 19", "", kEnded, ExitStatus::failure},
-        OneLineCase{"explain_bad_input", explain_puzzle, "16 19", "", kEnded, ExitStatus::failure}),
+        OneLineCase{"grade_medium", write_grade, kNines, "medium\n", "", ExitStatus::success},
+        OneLineCase{"grade_several", write_grade, kWorked, "several\n", "", ExitStatus::success},
+        OneLineCase{"grade_none", write_grade, kNone, "none\n", "", ExitStatus::success},
+        OneLineCase{"grade_bad_input", write_grade, "16 19", "", kEnded, ExitStatus::failure},
+        OneLineCase{"explain_bad_input", write_explanation, "16 19", "", kEnded,
+                    ExitStatus::failure}),
     testing::case_name);
 
 // Following the hints from a puzzle with one completion: each names a value

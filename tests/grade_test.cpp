@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "sumgrid/count.hpp"
 #include "sumgrid/generator.hpp"
 #include "support/named_cases.hpp"
 #include "testkit/plain_search.hpp"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "puzzle_io.hpp"
+#include "sumgrid/count.hpp"
 #include "support/named_cases.hpp"
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzles.hpp"

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "sumgrid/count.hpp"
 #include "sumgrid/generator.hpp"
 #include "sumgrid/grade.hpp"
 #include "testkit/puzzle_file.hpp"

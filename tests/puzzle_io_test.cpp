@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "modes.hpp"
 #include "support/named_cases.hpp"
 #include "testkit/puzzles.hpp"
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "sumgrid/count.hpp"
 #include "support/corpus_scale.hpp"
 #include "support/named_cases.hpp"
 #include "testkit/plain_search.hpp"

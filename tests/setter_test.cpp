@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "sumgrid/count.hpp"
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzles.hpp"
 #include "testkit/random_puzzles.hpp"

@@ -36,6 +36,8 @@ expect "rotate" sumgrid --generate 3 --symmetry = r
 expect "none rotate mirror diagonal" sumgrid --generate 3 --symmetry =
 expect "" sumgrid --generate 3 --seed ""
 expect "" sumgrid --generate 3 --givens 1
+expect "--jobs" sumgrid --batch --j
+expect "" sumgrid --generate 3 -j ""
 
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
@@ -47,7 +49,7 @@ expect "book.txt" sumgrid --batch = bo
 expect "book.txt" sumgrid --batch bo
 
 # Every option of --help, and nothing else, for "-".
-help_options=$("$sumgrid" --help | grep -oE '^  (-h, )?--?[a-z]+' | grep -oE -- '--?[a-z]+' | sort)
+help_options=$("$sumgrid" --help | grep -oE '^  (-[a-z], )?--?[a-z]+' | grep -oE -- '--?[a-z]+' | sort)
 COMP_WORDS=(sumgrid -)
 COMP_CWORD=1
 COMPREPLY=()

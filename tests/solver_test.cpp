@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "sumgrid/cell_rules.hpp"
 #include "support/named_cases.hpp"
 #include "testkit/puzzles.hpp"
 

@@ -38,6 +38,7 @@ echo "== dpkg -x, then the installed binary"
 dpkg -x "$deb" "$scratch/root"
 [ "$("$scratch/root/usr/bin/sumgrid" < examples/worked.txt)" = "$expected" ]
 zcat "$scratch/root/usr/share/man/man1/sumgrid.1.gz" | grep -q "sumgrid $version"
+grep -qx 'License: Expat' "$scratch/root/usr/share/doc/sumgrid/copyright"
 [ "$("$scratch/root/usr/bin/sumgrid" "$scratch/root/usr/share/doc/sumgrid/examples/worked.txt")" = "$expected" ]
 # Shell completion where Debian's shells look, and the bash one completes.
 test -f "$scratch/root/usr/share/zsh/vendor-completions/_sumgrid"

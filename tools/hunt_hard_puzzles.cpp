@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "sumgrid/grid.hpp"
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzles.hpp"
 #include "testkit/random_puzzles.hpp"
@@ -55,18 +56,7 @@ std::uint64_t plain_calls(const Puzzle& p) {
 // and columns with the same total, and an even sum of rows 1 and 2, columns
 // 0 and 3 and both diagonals. Puzzles that fail them are decided at once by
 // the solver, so the climb steps around them.
-bool integral(const Targets& t) {
-  std::int64_t columns = 0;
-  std::int64_t rows = 0;
-  for (int k = 0; k < 4; ++k) {
-    columns += t[sumgrid::column_target(k)];
-    rows += t[sumgrid::row_target(k)];
-  }
-  const std::int64_t doubled = std::int64_t{t[sumgrid::row_target(1)]} + t[sumgrid::row_target(2)] +
-                               t[sumgrid::column_target(0)] + t[sumgrid::column_target(3)] +
-                               t[sumgrid::kMainDiagonal] + t[sumgrid::kAntiDiagonal];
-  return columns == rows && doubled % 2 == 0;
-}
+bool integral(const Targets& t) { return sumgrid::totals_agree(t); }
 
 // The targets of a random grid, mostly moved a little so that few puzzles
 // keep a solution; sometimes a few cells given.

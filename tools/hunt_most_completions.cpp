@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "sumgrid/count.hpp"
+#include "sumgrid/grid.hpp"
 #include "sumgrid/solver.hpp"
 #include "testkit/puzzles.hpp"
 #include "testkit/random_puzzles.hpp"
@@ -69,19 +71,7 @@ class Best {
 // Whether the targets pass the checks that need no cell: rows and columns
 // with the same total, and an even sum of the diagonals and columns 1 and 2
 // less rows 0 and 3 (twice the centre cells' sum). Others have no completion.
-bool consistent(const Targets& t) {
-  std::int64_t rows = 0;
-  std::int64_t columns = 0;
-  for (int k = 0; k < 4; ++k) {
-    rows += t[sumgrid::row_target(k)];
-    columns += t[sumgrid::column_target(k)];
-  }
-  const std::int64_t centres_twice = std::int64_t{t[sumgrid::kMainDiagonal]} +
-                                     t[sumgrid::kAntiDiagonal] + t[sumgrid::column_target(1)] +
-                                     t[sumgrid::column_target(2)] - t[sumgrid::row_target(0)] -
-                                     t[sumgrid::row_target(3)];
-  return rows == columns && centres_twice % 2 == 0;
-}
+bool consistent(const Targets& t) { return sumgrid::totals_agree(t); }
 
 // One to four targets moved by one, such that the result is consistent.
 Targets neighbour(const Targets& from, PuzzleSource& source) {

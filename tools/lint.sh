@@ -12,8 +12,12 @@ clang-format --dry-run --Werror "${sources[@]}"
 
 echo "== clang-tidy"
 [ -f build/ci/compile_commands.json ] || { echo "lint: build the ci preset first" >&2; exit 1; }
-run-clang-tidy -quiet -p build/ci "$PWD/(src|testkit|tests|bench|tools)/" >/tmp/sumgrid-tidy.log 2>&1 ||
-  { grep -E '(warning|error):' /tmp/sumgrid-tidy.log | sort -u; exit 1; }
+# As many jobs as a build is given (tests/run-all.sh shares the cores out).
+tidy_log=$(mktemp)
+trap 'rm -f "$tidy_log"' EXIT
+run-clang-tidy -quiet -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" -p build/ci \
+  "$PWD/(src|testkit|tests|bench|tools)/" >"$tidy_log" 2>&1 ||
+  { grep -E '(warning|error):' "$tidy_log" | sort -u; exit 1; }
 
 echo "== cppcheck"
 cppcheck --std=c++20 --language=c++ --library=posix --error-exitcode=1 --quiet --inline-suppr \

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -107,6 +108,8 @@ std::string usage_text() {
          "                   the main diagonal); no such pair of givens can go without\n"
          "                   a second completion or a change of grade\n"
          "  --givens N       with --generate: exactly N givens (0 to 16)\n"
+         "  -j, --jobs N     with --batch or --generate: the work on N threads (0: one\n"
+         "                   per core; 1 by default), the same output at any N\n"
          "  -h, --help       show this help and exit\n"
          "  --version        show the version and exit\n"
          "\n"
@@ -135,68 +138,79 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
 
   bool help = false;
   bool version = false;
-  bool count = false;
-  bool all = false;
   std::string limit;
   std::string puzzles;
   std::string seed;
   std::string batch_file;
   std::string file;
-  bool explain = false;
-  bool hint = false;
-  bool grade = false;
-  bool spare = false;
-  bool suggest = false;
   std::string difficulty;
   std::string symmetry;
   std::string givens;
+  std::string jobs;
   app.add_flag("-h,--help", help);
   app.add_flag("--version", version);
-  auto* count_flag = app.add_flag("--count", count);
-  auto* all_flag = app.add_flag("--all", all);
-  auto* max_option = app.add_option("--max", limit)
+  // Each mode's option, in the table's order, each with the options that
+  // only it takes right after it. A mode that reads one puzzle is a flag.
+  std::array<CLI::Option*, kModes.size()> asked{};
+  CLI::Option* batch_option = nullptr;
+  CLI::Option* generate_option = nullptr;
+  // The options given once at most besides --batch, whose second value would
+  // silently take the first one's place.
+  std::vector<CLI::Option*> once;
+  for (const ModeRow& row : kModes) {
+    const std::string name = "--" + std::string(row.name);
+    CLI::Option*& option = asked.at(static_cast<std::size_t>(row.mode));
+    if (row.mode == Mode::solve) continue;  // a FILE alone
+    if (row.mode == Mode::batch) {
+      // --batch takes its FILE as a value too: "--batch FILE", "--batch=FILE".
+      // Without one it reads "-", standard input, unless a FILE stands elsewhere.
+      option = batch_option = app.add_option(name, batch_file)->expected(0, 1)->default_str("-");
+    } else if (row.mode == Mode::generate) {
+      option = generate_option =
+          app.add_option(name, puzzles)->type_name("N")->check(unsigned_at_least(1, "a count"));
+      once.push_back(generate_option);
+      once.push_back(app.add_option("--seed", seed)
+                         ->type_name("S")
+                         ->check(unsigned_at_least(0, "a number"))
+                         ->needs(generate_option));
+      once.push_back(app.add_option("--difficulty", difficulty)
+                         ->type_name("LEVEL")
+                         ->check(difficulty_name_check())
+                         ->needs(generate_option));
+      once.push_back(app.add_option("--symmetry", symmetry)
+                         ->type_name("S")
+                         ->check(checked_by(symmetry_problem, "symmetry"))
+                         ->needs(generate_option));
+      once.push_back(app.add_option("--givens", givens)
+                         ->type_name("N")
+                         ->check(checked_by(givens_problem, "givens"))
+                         ->needs(generate_option));
+    } else {
+      option = app.add_flag(name);
+    }
+    if (row.takes == Takes::limit) {
+      once.push_back(app.add_option("--max", limit)
                          ->type_name("N")
                          ->check(unsigned_at_least(1, "a count"))
-                         ->needs(all_flag);
-  // --batch takes its FILE as a value too: "--batch FILE", "--batch=FILE".
-  // Without one it reads "-", standard input, unless a FILE stands elsewhere.
-  auto* batch_option = app.add_option("--batch", batch_file)->expected(0, 1)->default_str("-");
-  auto* generate_option =
-      app.add_option("--generate", puzzles)->type_name("N")->check(unsigned_at_least(1, "a count"));
-  auto* seed_option = app.add_option("--seed", seed)
-                          ->type_name("S")
-                          ->check(unsigned_at_least(0, "a number"))
-                          ->needs(generate_option);
-  auto* difficulty_option = app.add_option("--difficulty", difficulty)
-                                ->type_name("LEVEL")
-                                ->check(difficulty_name_check())
-                                ->needs(generate_option);
-  auto* symmetry_option = app.add_option("--symmetry", symmetry)
-                              ->type_name("S")
-                              ->check(checked_by(symmetry_problem, "symmetry"))
-                              ->needs(generate_option);
-  auto* givens_option = app.add_option("--givens", givens)
-                            ->type_name("N")
-                            ->check(checked_by(givens_problem, "givens"))
-                            ->needs(generate_option);
-  auto* explain_flag = app.add_flag("--explain", explain);
-  auto* hint_flag = app.add_flag("--hint", hint);
-  auto* grade_flag = app.add_flag("--grade", grade);
-  auto* spare_flag = app.add_flag("--spare", spare);
-  auto* suggest_flag = app.add_flag("--suggest", suggest);
+                         ->needs(option));
+    }
+  }
+  // One mode at a time, but for the answers a batch gives each line.
+  for (const ModeRow& row : kModes) {
+    CLI::Option* option = asked.at(static_cast<std::size_t>(row.mode));
+    if (option == nullptr || row.reads != Reads::puzzle) continue;
+    for (const ModeRow& other : kModes) {
+      CLI::Option* against = asked.at(static_cast<std::size_t>(other.mode));
+      if (other.mode == row.mode || against == nullptr) continue;
+      if (other.mode == Mode::batch && row.per_line) continue;
+      option->excludes(against);
+    }
+  }
+  generate_option->excludes(batch_option);
+  auto* jobs_option =
+      app.add_option("-j,--jobs", jobs)->type_name("N")->check(unsigned_at_least(0, "a number"));
+  once.push_back(jobs_option);
   auto* file_option = app.add_option("FILE", file);
-  all_flag->excludes(count_flag)->excludes(batch_option);
-  generate_option->excludes(count_flag)->excludes(all_flag)->excludes(batch_option);
-  for (auto* flag : {explain_flag, hint_flag, grade_flag, spare_flag, suggest_flag}) {
-    flag->excludes(count_flag)->excludes(all_flag)->excludes(generate_option);
-  }
-  explain_flag->excludes(hint_flag)->excludes(grade_flag)->excludes(batch_option);
-  hint_flag->excludes(grade_flag)->excludes(batch_option);
-  // One puzzle's answer each, with no line form for a batch.
-  for (auto* flag : {spare_flag, suggest_flag}) {
-    flag->excludes(explain_flag)->excludes(hint_flag)->excludes(grade_flag)->excludes(batch_option);
-  }
-  spare_flag->excludes(suggest_flag);
   // Arguments that nothing takes are named below, in words of this program.
   app.allow_extras();
 
@@ -234,43 +248,54 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
     return usage_error("--batch is given once at most");
   }
 
-  for (const auto* option : {max_option, generate_option, seed_option, difficulty_option,
-                             symmetry_option, givens_option}) {
+  for (const CLI::Option* option : once) {
     if (option->count() > 1) return usage_error(option->get_name() + " is given once at most");
   }
 
   Command command;
-  command.count = count;
-  command.grade = grade;
-  const bool batch = batch_option->count() > 0;
-  if (all) {
-    command.mode = Command::Mode::list;
-    if (!limit.empty()) command.limit = parse_whole_number(limit);
-  } else if (batch) {
-    command.mode = Command::Mode::batch;
-  } else if (!puzzles.empty()) {
-    command.mode = Command::Mode::generate;
+  const auto given = [&asked](Mode mode) {
+    return asked.at(static_cast<std::size_t>(mode))->count() > 0;
+  };
+  for (const ModeRow& row : kModes) {
+    if (row.per_line && row.mode != Mode::solve && given(row.mode)) command.answer = *row.per_line;
+  }
+  const bool batch = given(Mode::batch);
+  if (batch) {
+    command.mode = Mode::batch;
+  } else if (file_option->count() == 0 && operands.empty() &&
+             std::none_of(kModes.begin(), kModes.end(), [&](const ModeRow& row) {
+               return row.mode != Mode::solve && given(row.mode);
+             })) {
+    std::string modes;
+    for (const ModeRow& row : kModes) {
+      if (row.mode == Mode::solve) continue;
+      modes += row.mode == kModes.back().mode ? " or --" : ", --";
+      modes += row.name;
+    }
+    return usage_error("nothing to do: give a FILE" + modes);
+  } else {
+    for (const ModeRow& row : kModes) {
+      if (row.mode != Mode::solve && given(row.mode)) command.mode = row.mode;
+    }
+  }
+  if (command.mode == Mode::list && !limit.empty()) command.limit = parse_whole_number(limit);
+  if (command.mode == Mode::generate) {
     command.puzzles = *parse_whole_number(puzzles);
     if (!seed.empty()) command.seed = parse_whole_number(seed);
     if (!difficulty.empty()) command.difficulty = parse_difficulty(difficulty);
     if (!symmetry.empty()) command.shape.symmetry = *parse_symmetry(symmetry);
     if (!givens.empty()) command.shape.givens = static_cast<int>(*parse_whole_number(givens));
-  } else if (explain) {
-    command.mode = Command::Mode::explain;
-  } else if (hint) {
-    command.mode = Command::Mode::hint;
-  } else if (grade) {
-    command.mode = Command::Mode::grade;
-  } else if (spare) {
-    command.mode = Command::Mode::spare;
-  } else if (suggest) {
-    command.mode = Command::Mode::suggest;
-  } else if (count) {
-    command.mode = Command::Mode::count;
-  } else if (file_option->count() == 0 && operands.empty()) {
-    return usage_error(
-        "nothing to do: give a FILE, --count, --all, --batch, --generate, --explain, --hint, "
-        "--grade, --spare or --suggest");
+  }
+
+  if (jobs_option->count() > 0) {
+    if (mode_row(command.mode).reads == Reads::puzzle) {
+      return usage_error("--jobs goes with --batch or --generate");
+    }
+    const std::uint64_t asked_jobs = *parse_whole_number(jobs);
+    if (asked_jobs > kMostJobs) {
+      return usage_error("--jobs: " + jobs + " is more than " + std::to_string(kMostJobs));
+    }
+    command.jobs = static_cast<unsigned>(asked_jobs);
   }
 
   // The FILE, wherever it was given: as --batch's value, among the options
@@ -285,7 +310,9 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   files.insert(files.end(), operands.begin(), operands.end());
   if (files.size() > 1) return usage_error("one FILE at most: '" + files[1] + "' is a second");
   if (!files.empty()) {
-    if (!reads_puzzles(command.mode)) return usage_error("--generate reads no FILE");
+    if (mode_row(command.mode).reads == Reads::nothing) {
+      return usage_error("--" + std::string(mode_row(command.mode).name) + " reads no FILE");
+    }
     if (files.front().empty()) {
       return usage_error("FILE is empty: name a file, or '-' for standard input");
     }

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "exit_status.hpp"
+#include "mode_table.hpp"
 #include "sumgrid/generator.hpp"
 #include "sumgrid/grade.hpp"
 
@@ -15,26 +16,17 @@ namespace sumgrid {
 // What the program is asked to do. A command line with no option but a FILE
 // is `solve`: the run without arguments' answer, without its wait.
 struct Command {
-  enum class Mode { solve, count, list, batch, generate, explain, hint, grade, spare, suggest };
+  using Mode = sumgrid::Mode;
   Mode mode = Mode::solve;
-  bool count = false;                    // batch: counts instead of completions
-  bool grade = false;                    // batch: grades instead of completions
-  std::optional<std::uint64_t> limit;    // list: at most this many (--max)
+  BatchAnswer answer = BatchAnswer::first_completion;  // batch: --count, --grade or neither
+  std::optional<std::uint64_t> limit;                  // list: at most this many (--max)
   std::string file = "-";                // where the puzzles come from; "-" is standard input
   std::uint64_t puzzles = 0;             // generate: how many (--generate N)
   std::optional<std::uint64_t> seed;     // generate: --seed, when given
   std::optional<Difficulty> difficulty;  // generate: --difficulty, when given
   Shape shape;                           // generate: --symmetry and --givens
+  unsigned jobs = 1;                     // batch, generate: threads (--jobs; 0 one per core)
 };
-
-// Whether a mode reads puzzles, and so takes a FILE: every mode but the one
-// that makes them.
-constexpr bool reads_puzzles(Command::Mode mode) { return mode != Command::Mode::generate; }
-
-// Whether a mode reads one puzzle: every mode that reads puzzles but --batch.
-constexpr bool reads_one_puzzle(Command::Mode mode) {
-  return reads_puzzles(mode) && mode != Command::Mode::batch;
-}
 
 // A command line that ends the run before anything is read: --help and
 // --version (success, text for standard output), or a usage error (usage
@@ -44,6 +36,9 @@ struct EarlyExit {
   std::string output;
   std::string error;
 };
+
+// The most threads --jobs takes.
+inline constexpr unsigned kMostJobs = 1024;
 
 // Parses the arguments after the program's name (argv[1..argc-1]).
 std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const* argv);

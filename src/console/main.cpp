@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -26,8 +27,9 @@
 #include "command_line.hpp"
 #include "exit_status.hpp"
 #include "file_input.hpp"
+#include "jobs.hpp"
+#include "mode_table.hpp"
 #include "modes.hpp"
-#include "puzzle_io.hpp"
 #include "wait.hpp"
 
 namespace {
@@ -150,45 +152,27 @@ std::uint64_t seed_from_system() {
   }
 }
 
-// The mode's answer to what it reads from `input`.
-ExitStatus answer(const sumgrid::Command& command, std::streambuf& input, StandardOutput& output,
-                  sumgrid::TextSink& errors) {
-  using Mode = sumgrid::Command::Mode;
-  switch (command.mode) {
-    case Mode::solve:
-      return sumgrid::solve_puzzle(input, output, errors);
-    case Mode::count:
-      return sumgrid::count_puzzle(input, output, errors);
-    case Mode::list:
-      return sumgrid::list_completions(input, command.limit, output, errors);
-    case Mode::explain:
-      return sumgrid::explain_puzzle(input, output, errors);
-    case Mode::hint:
-      return sumgrid::hint_puzzle(input, output, errors);
-    case Mode::grade:
-      return sumgrid::grade_puzzle(input, output, errors);
-    case Mode::spare:
-      return sumgrid::spare_puzzle(input, output, errors);
-    case Mode::suggest:
-      return sumgrid::suggest_puzzle(input, output, errors);
-    case Mode::batch: {
-      auto each =
-          command.count ? sumgrid::BatchAnswer::count : sumgrid::BatchAnswer::first_completion;
-      if (command.grade) each = sumgrid::BatchAnswer::grade;
-      return sumgrid::solve_batch(input, each, output, errors);
-    }
-    case Mode::generate:
-      break;  // reads nothing: see run()
-  }
-  return ExitStatus::failure;
-}
-
 ExitStatus run(const sumgrid::Command& command, StandardOutput& output, StandardError& errors) {
-  if (!sumgrid::reads_puzzles(command.mode)) {
-    return sumgrid::generate_puzzles(command.puzzles, command.seed.value_or(seed_from_system()),
-                                     command.difficulty, output, errors, command.shape);
+  const sumgrid::ModeRow& row = sumgrid::mode_row(command.mode);
+  sumgrid::ModeOptions options{command.limit,      command.answer, command.puzzles, 0,
+                               command.difficulty, command.shape};
+  const unsigned jobs = command.jobs == 0 ? sumgrid::available_cores() : command.jobs;
+  if (row.reads == sumgrid::Reads::nothing) {
+    options.seed = command.seed.value_or(seed_from_system());
+    if (jobs > 1) {
+      return sumgrid::generate_in_parallel(jobs, options.puzzles, options.seed, options.difficulty,
+                                           output, errors, options.shape);
+    }
+    std::stringbuf nothing;
+    return row.answer(nothing, options, output, errors);
   }
-  sumgrid::FileInput input(command.file, [&output] { static_cast<void>(output.flush()); });
+  // A batch over threads writes what its workers have answered before the
+  // input waits, as the one-thread modes have written theirs.
+  std::optional<sumgrid::ParallelBatch> batch;
+  sumgrid::FileInput input(command.file, [&output, &batch] {
+    if (batch) batch->drain();
+    static_cast<void>(output.flush());
+  });
   const std::string name = command.file == "-" ? "standard input" : "'" + command.file + "'";
   if (!input.is_open()) {
     report("sumgrid: cannot open " + name + ": " + std::strerror(input.error()) + "\n");
@@ -196,14 +180,17 @@ ExitStatus run(const sumgrid::Command& command, StandardOutput& output, Standard
   }
   UnlessInputFailed mode_errors(errors, input);
   ExitStatus status = ExitStatus::failure;
-  if (input.error() == 0 && command.file != "-" && sumgrid::reads_one_puzzle(command.mode)) {
+  if (input.error() == 0 && row.reads == sumgrid::Reads::lines && jobs > 1) {
+    batch.emplace(jobs, options.answer, output, mode_errors);
+    status = batch->run(input);
+  } else if (input.error() == 0 && command.file != "-" && row.reads == sumgrid::Reads::puzzle) {
     // A named FILE holds one puzzle and nothing more: read whole first.
     if (const auto puzzle = sumgrid::read_puzzle_file(input, mode_errors)) {
       std::stringbuf one(*puzzle);
-      status = answer(command, one, output, mode_errors);
+      status = row.answer(one, options, output, mode_errors);
     }
   } else if (input.error() == 0) {
-    status = answer(command, input, output, mode_errors);
+    status = row.answer(input, options, output, mode_errors);
   }
   if (input.error() != 0) {
     static_cast<void>(output.flush());

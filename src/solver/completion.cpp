@@ -2,18 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "completion_lanes.hpp"
+#include "completion_pairs.hpp"
 
 namespace sumgrid::detail {
 namespace {
-
-// Every quantity below is a sum or difference of a few 32-bit values.
-using Wide = std::int64_t;
 
 // The integers lo..hi; empty when lo > hi.
 struct Span {
@@ -29,157 +24,11 @@ Span operator+(Wide n, Span s) { return {n + s.lo, n + s.hi}; }
 Span operator-(Wide n, Span s) { return {n - s.hi, n - s.lo}; }
 Span meet(Span a, Span b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
 
-// 0 or 1, negative n included.
-int parity(Wide n) { return static_cast<int>(((n % 2) + 2) % 2); }
-
-// Every value the pair test below works with is a sum of a few targets and
-// cell bounds, at most 12 of them counted with their sign (see
-// docs/completion-test.md, "Eight pairs at once"): when none of those lies
-// outside -kSmall..kSmall, each of the test's values, and the lowest d it
-// works out, fits in 16 bits with room to spare, which lets the test try
-// eight pairs at once.
-constexpr Wide kSmall = 2000;
-
-// The pair test's terms (see can_complete_within()): each end of d is the
-// max (or min) over j of the part of n_1 plus the part of n_0.
-constexpr std::size_t kTerms = 6;
-using Parts = std::array<Wide, kTerms>;
-// The n_1 side of the pair test, for one n_1.
-struct Inner {
-  Parts lo;  // d >= max over j of lo[j] + (n_0's lo[j]); lo[3] is 0
-  Parts hi;  // d <= min over j of hi[j] + (n_0's hi[j]); hi[3] is 0
-  Wide n2;
-  bool sum_is_one;  // x1 + x2 has one value, so the outer pair's k one parity
-  Wide sum_parity;  // then the parity of r0 - (x1 + x2)
-};
-// The values of n_1 a test goes through: a range of at most 17, as a cell
-// spans at most 9.
-constexpr std::size_t kMostInner = 17;
-
-#if defined(__SSE2__)
-// SSE2 is part of every x86-64 processor; on other targets the test keeps to
-// its pair loop.
-
-// The n_1 side of the pair test in 16-bit lanes, eight values of n_1 to a
-// block, so that one n_0 is tried against eight of them at once.
-class Lanes {
- public:
-  // Sets lane k to `in`. Pre: open() of more than k, and `in` worked out
-  // from targets and domains within -kSmall..kSmall.
-  void set(std::size_t k, const Inner& in) {
-    for (std::size_t t = 0; t < kLaneTerms; ++t) {
-      lo_[t][k] = static_cast<std::int16_t>(in.lo[kTermOf[t]]);
-      hi_[t][k] = static_cast<std::int16_t>(in.hi[kTermOf[t]]);
-    }
-    n2_parity_[k] = static_cast<std::int16_t>(in.n2 & 1);
-    sum_is_one_[k] = in.sum_is_one ? -1 : 0;
-    sum_parity_[k] = static_cast<std::int16_t>(in.sum_parity);
-  }
-  // Readies the lanes for set() of lanes 0..count-1 (count <= kMostInner),
-  // and first() to try that many: the lanes past them admit no d (at least
-  // kPast, at most -kPast).
-  void open(std::size_t count) {
-    blocks_ = (count + kWidth - 1) / kWidth;
-    if (blocks_ == 0) return;
-    const std::size_t last = (blocks_ - 1) * kWidth;
-    const auto fill = [&](Row& row, std::int16_t value) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(row.data() + last), _mm_set1_epi16(value));
-    };
-    for (std::size_t t = 0; t < kLaneTerms; ++t) {
-      fill(lo_[t], t == 0 ? kPast : 0);
-      fill(hi_[t], t == 0 ? -kPast : 0);
-    }
-    fill(n2_parity_, 0);
-    fill(sum_is_one_, 0);
-    fill(sum_parity_, 0);
-  }
-
-  // The first k, in order, such that the pair (n_0, the n_1 of inner[k])
-  // admits a d, as the scalar loop in can_complete_within() decides it; -1
-  // when none does. `lo` and `hi` are n_0's parts, the others as there.
-  int first(const Parts& lo, const Parts& hi, bool y12_is_one, Wide y12_lo, Wide main_rest) const {
-    const auto all = [](Wide n) { return _mm_set1_epi16(static_cast<std::int16_t>(n)); };
-    const __m128i one = all(1);
-    const __m128i y12_parity = all(y12_lo & 1);
-    const __m128i main_parity = all(main_rest & 1);
-    for (std::size_t b = 0; b < blocks_; ++b) {
-      const auto at = [&](const Row& row) {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(row.data() + (b * kWidth)));
-      };
-      const __m128i d_lo = _mm_max_epi16(
-          _mm_max_epi16(_mm_max_epi16(at(lo_[0]), _mm_add_epi16(at(lo_[1]), all(lo[1]))),
-                        _mm_add_epi16(at(lo_[2]), all(lo[2]))),
-          _mm_max_epi16(_mm_max_epi16(all(lo[3]), _mm_add_epi16(at(lo_[3]), all(lo[4]))),
-                        _mm_add_epi16(at(lo_[4]), all(lo[5]))));
-      const __m128i d_hi = _mm_min_epi16(
-          _mm_min_epi16(_mm_min_epi16(at(hi_[0]), _mm_add_epi16(at(hi_[1]), all(hi[1]))),
-                        _mm_add_epi16(at(hi_[2]), all(hi[2]))),
-          _mm_min_epi16(_mm_min_epi16(all(hi[3]), _mm_add_epi16(at(hi_[3]), all(hi[4]))),
-                        _mm_add_epi16(at(hi_[4]), all(hi[5]))));
-      // The parities as in the scalar loop: (n2 + y12.lo) & 1 and
-      // (main_rest - sum_parity) & 1, each an exclusive or of parities.
-      const __m128i middle = _mm_and_si128(_mm_xor_si128(at(n2_parity_), y12_parity), one);
-      const __m128i outer = _mm_and_si128(_mm_xor_si128(at(sum_parity_), main_parity), one);
-      const __m128i sum_is_one = at(sum_is_one_);
-      const __m128i parity = y12_is_one ? middle : outer;
-      const __m128i asked = y12_is_one ? all(-1) : sum_is_one;
-      const __m128i clash = y12_is_one
-                                ? _mm_andnot_si128(_mm_cmpeq_epi16(middle, outer), sum_is_one)
-                                : _mm_setzero_si128();
-      const __m128i lowest = _mm_add_epi16(
-          d_lo, _mm_and_si128(_mm_and_si128(_mm_xor_si128(d_lo, parity), one), asked));
-      const __m128i fails = _mm_or_si128(_mm_cmpgt_epi16(lowest, d_hi), clash);
-      const auto admits = static_cast<unsigned>(~_mm_movemask_epi8(fails)) & 0xFFFFU;
-      // Two bits of the mask to a lane.
-      if (admits != 0) return static_cast<int>((b * kWidth) + (std::countr_zero(admits) / 2));
-    }
-    return -1;
-  }
-
- private:
-  static constexpr std::size_t kWidth = 8;
-  static constexpr std::size_t kLanes = 24;  // kMostInner, rounded up to a block
-  // The terms with a part of n_1 (term 3 has none).
-  static constexpr std::size_t kLaneTerms = 5;
-  static constexpr std::array<std::size_t, kLaneTerms> kTermOf = {0, 1, 2, 4, 5};
-  // Beyond any end of d of a real lane (at most 12 kSmall), with room to
-  // add 1.
-  static constexpr std::int16_t kPast = 16 * kSmall;
-  using Row = std::array<std::int16_t, kLanes>;
-
-  // Every lane of the blocks in use is set by open() and set().
-  std::size_t blocks_ = 0;
-  alignas(16) std::array<Row, kLaneTerms> lo_;
-  alignas(16) std::array<Row, kLaneTerms> hi_;
-  alignas(16) Row n2_parity_;
-  alignas(16) Row sum_is_one_;
-  alignas(16) Row sum_parity_;
-};
-#endif
-
-}  // namespace
-
-bool totals_agree(const Targets& targets) {
-  const auto target = [&](int line) -> Wide { return targets[line]; };
-  // Each cell is on one row and one column, so both sets of lines add up to
-  // the sum of all sixteen cells.
-  Wide columns = 0;
-  Wide rows = 0;
-  for (int k = 0; k < 4; ++k) {
-    columns += target(column_target(k));
-    rows += target(row_target(k));
-  }
-  const Wide middle = target(row_target(1)) + target(row_target(2));
-  const Wide outside = target(column_target(0)) + target(column_target(3));
-  const Wide diagonals = target(kMainDiagonal) + target(kAntiDiagonal);
-  return columns == rows && parity(middle + outside - diagonals) == 0;
-}
-
-namespace {
-
-// The test itself, on each cell's domain: what it may hold.
+// The test itself, on each cell's domain: what it may hold, with the pairs
+// tried by `Pairs` (ScalarPairs, or Lanes when the numbers are small).
+template <typename Pairs>
 bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targets,
-                         [[maybe_unused]] bool small, std::uint64_t* probes) {
+                         std::uint64_t* probes) {
   const auto cell = [&](int row, int column) { return domain[cell_index(row, column)]; };
   const auto target = [&](int line) -> Wide { return targets[line]; };
   const Wide r0 = target(row_target(0));
@@ -187,12 +36,11 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
 
   // The main diagonal plus the anti-diagonal hold the corners (columns 0 and
   // 3) and the middle of rows 1 and 2, which fixes n_0 + n_3 and n_1 + n_2.
+  // Those are two of the groups whose sums the targets imply.
   if (!totals_agree(targets)) return false;
-  const Wide middle = r1 + target(row_target(2));
-  const Wide outside = target(column_target(0)) + target(column_target(3));
-  const Wide diagonals = target(kMainDiagonal) + target(kAntiDiagonal);
-  const Wide n03 = (middle + outside - diagonals) / 2;
-  const Wide n12 = (middle - outside + diagonals) / 2;
+  const auto groups = group_sums(targets);
+  const Wide n03 = groups[group_slot(kOuterColumnMiddles)];
+  const Wide n12 = groups[group_slot(kCentre)];
   // Post: every completion has n_0 + n_3 == n03 and n_1 + n_2 == n12.
 
   // y: row 1, u: row 2 (y_c + u_c = n_c); x: row 0, b: row 3 (x_c + b_c = m_c).
@@ -220,20 +68,12 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
   // for each n_1 and once for each n_0, and a pair costs six sums, a max and a
   // min for each end of d, and its parity: a few dozen instructions.
   //
-  // Post: inner[0..inner_count), or the lanes 0..inner_count when the
-  // numbers are small, hold each n_1 of n1_range in ascending order; y1, y2,
-  // x1 and x2 are not empty for any of them. The range spans at most 17
-  // values, as a cell spans at most 9.
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): filled below
-  std::array<Inner, kMostInner> inner;
+  // Post: pairs' sides 0..inner_count hold each n_1 of n1_range in ascending
+  // order; y1, y2, x1 and x2 are not empty for any of them. The range spans
+  // at most 17 values, as a cell spans at most 9.
+  Pairs pairs;  // NOLINT(cppcoreguidelines-pro-type-member-init): set by open() and set()
+  pairs.open(static_cast<std::size_t>(std::max(n1_range.hi - n1_range.lo + 1, Wide{0})));
   std::size_t inner_count = 0;
-#if defined(__SSE2__)
-  // The same, in 16-bit lanes instead, when the values fit.
-  const bool in_lanes = small;
-  Lanes lanes;  // NOLINT(cppcoreguidelines-pro-type-member-init): set by open() and set()
-  if (in_lanes)
-    lanes.open(static_cast<std::size_t>(std::max(n1_range.hi - n1_range.lo + 1, Wide{0})));
-#endif
   for (Wide n1 = n1_range.lo; n1 <= n1_range.hi; ++n1) {
     const Wide n2 = n12 - n1;
     const Span y1 = meet(cell(1, 1), n1 - cell(2, 1));
@@ -251,13 +91,7 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
                       n2,
                       sum.lo == sum.hi,
                       sum.lo & 1};
-#if defined(__SSE2__)
-    if (in_lanes) {
-      lanes.set(inner_count++, in);
-      continue;
-    }
-#endif
-    inner[inner_count++] = in;
+    pairs.set(inner_count++, in);
   }
 
   // Adds to `*probes` the pairs of `whole_rows` values of n_0 and the first
@@ -299,41 +133,25 @@ bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targ
     // When y12 is one value, y1 - y2 has its parity, and so d that of n2 + y12.
     const bool y12_is_one = y12.lo == y12.hi;
 
-#if defined(__SSE2__)
-    if (in_lanes) {
-      const int k = lanes.first(lo, hi, y12_is_one, y12.lo, main_rest);
-      if (k >= 0) {
-        count_pairs(n0 - n0_range.lo, static_cast<std::size_t>(k) + 1);
-        return true;
-      }
-      continue;
-    }
-#endif
-
-    for (std::size_t k = 0; k < inner_count; ++k) {
-      const Inner& in = inner[k];
-      const Wide d_lo = std::max(std::max(std::max(in.lo[0], in.lo[1] + lo[1]), in.lo[2] + lo[2]),
-                                 std::max(std::max(lo[3], in.lo[4] + lo[4]), in.lo[5] + lo[5]));
-      const Wide d_hi = std::min(std::min(std::min(in.hi[0], in.hi[1] + hi[1]), in.hi[2] + hi[2]),
-                                 std::min(std::min(hi[3], in.hi[4] + hi[4]), in.hi[5] + hi[5]));
-      // The parities d must have: that of n2 + y12 from the middle rows, and
-      // that of main_rest - (x0 + x3) from the outer rows, each only when
-      // its sum is one value. An integer has both when they agree.
-      const Wide middle_parity = (in.n2 + y12.lo) & 1;
-      const Wide outer_parity = (main_rest - in.sum_parity) & 1;
-      if (y12_is_one && in.sum_is_one && middle_parity != outer_parity) continue;
-      const bool parity_asked = y12_is_one || in.sum_is_one;
-      const Wide parity = y12_is_one ? middle_parity : outer_parity;
-      // The lowest integer from d_lo up with the parity asked, if any.
-      const Wide lowest = parity_asked ? d_lo + ((d_lo ^ parity) & 1) : d_lo;
-      if (lowest <= d_hi) {
-        count_pairs(n0 - n0_range.lo, k + 1);
-        return true;
-      }
+    const int k = pairs.first(lo, hi, y12_is_one, y12.lo, main_rest);
+    if (k >= 0) {
+      count_pairs(n0 - n0_range.lo, static_cast<std::size_t>(k) + 1);
+      return true;
     }
   }
   count_pairs(n0_range.hi - n0_range.lo + 1, 0);
   return false;
+}
+
+// can_complete_within() with the pairs that suit the numbers.
+bool can_complete_within(const std::array<Span, 16>& domain, const Targets& targets, bool small,
+                         std::uint64_t* probes) {
+#if defined(__SSE2__)
+  if (small) return can_complete_within<Lanes>(domain, targets, probes);
+#else
+  static_cast<void>(small);
+#endif
+  return can_complete_within<ScalarPairs>(domain, targets, probes);
 }
 
 }  // namespace

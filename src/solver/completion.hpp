@@ -5,16 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "sumgrid/solver.hpp"
+#include "sumgrid/grid.hpp"
 
 namespace sumgrid::detail {
-
-// Whether the targets pass the two checks every grid of integers passes:
-// rows and columns with the same total, and an even sum of rows 1 and 2,
-// columns 0 and 3 and both diagonals (which add up to twice the sum of the
-// middle rows' cells in columns 0 and 3). Constant time; can_complete() asks
-// it first.
-bool totals_agree(const Targets& targets);
 
 // Whether every target and every fixed cell's value lies within
 // -2000..2000, as in any puzzle a person sets; open cells are not read.

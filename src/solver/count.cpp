@@ -1,8 +1,10 @@
 // The method, why it is exact and what it costs: docs/counting.md.
+#include "sumgrid/count.hpp"
+
 #include <algorithm>
 #include <array>
 
-#include "sumgrid/solver.hpp"
+#include "sumgrid/grid.hpp"
 
 namespace sumgrid {
 namespace {
@@ -73,15 +75,9 @@ std::uint64_t count_completions(const Grid& grid, const Targets& targets) {
   const Wide main_diagonal = target(kMainDiagonal);
   const Wide anti_diagonal = target(kAntiDiagonal);
 
-  // Every cell lies in one row and one column.
-  if (row[0] + row[1] + row[2] + row[3] != column[0] + column[1] + column[2] + column[3]) return 0;
-  // Twice the sum of the four centre cells: the diagonals hold the corners
-  // and the centres, rows 0 and 3 the corners and cycle A, columns 1 and 2
-  // the centres and cycle A.
-  const Wide centres_twice =
-      main_diagonal + anti_diagonal + column[1] + column[2] - row[0] - row[3];
-  if (centres_twice % 2 != 0) return 0;
-  const Wide centres = centres_twice / 2;
+  // The rows' and the columns' totals, and the centre's double (grid.hpp).
+  if (!totals_agree(targets)) return 0;
+  const Wide centres = group_sums(targets)[group_slot(kCentre)];
 
   const Range top_left = range_of(grid, 0, 0);
   const Range top_right = range_of(grid, 0, 3);

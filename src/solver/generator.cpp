@@ -3,6 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "sumgrid/count.hpp"
+#include "sumgrid/grid.hpp"
+
 namespace sumgrid {
 namespace {
 
@@ -56,13 +59,8 @@ std::array<int, 16> draw_filled(Random& random, Grid& grid, Targets& targets) {
   for (std::int32_t& value : grid.values) value = 1 + static_cast<std::int32_t>(random.below(9));
   grid.fixed.fill(1);
   targets.fill(0);
-  for (int i = 0; i < 16; ++i) {
-    const int row = i % 4;
-    const int column = i / 4;
-    targets[row_target(row)] += grid.values[i];
-    targets[column_target(column)] += grid.values[i];
-    if (row == column) targets[kMainDiagonal] += grid.values[i];
-    if (row + column == 3) targets[kAntiDiagonal] += grid.values[i];
+  for (int line = 0; line < kTargetCount; ++line) {
+    for (const int i : kLineCells[line]) targets[line] += grid.values[i];
   }
 
   // Fisher-Yates over the cell indices, with the portable draw.
@@ -90,6 +88,21 @@ void open_cells(Grid& grid, const std::array<int, 16>& order, Keeps keeps) {
   }
 }
 
+// One attempt by difficulty on a drawn grid: see open_to_difficulty.
+bool open_within(Grid& grid, const Targets& targets, const std::array<int, 16>& order,
+                 Difficulty difficulty) {
+  // The rules prove a puzzle they complete unique, so only the levels that
+  // may stall (the trial tries every candidate of a puzzle with several
+  // completions before giving up) ask for the count first.
+  const bool count_first = difficulty >= Difficulty::expert;
+  open_cells(grid, order, [&](const Grid& g) {
+    return (!count_first || has_one_completion(g, targets)) &&
+           solvable_within(g, targets, difficulty);
+  });
+  return difficulty == Difficulty::easy ||
+         !solvable_within(grid, targets, static_cast<Difficulty>(static_cast<int>(difficulty) - 1));
+}
+
 }  // namespace
 
 void generate_puzzle(Random& random, Grid& grid, Targets& targets, UniquenessTest unique) {
@@ -98,23 +111,25 @@ void generate_puzzle(Random& random, Grid& grid, Targets& targets, UniquenessTes
 }
 
 bool generate_puzzle(Random& random, Difficulty difficulty, Grid& grid, Targets& targets) {
-  // The rules prove a puzzle they complete unique, so only the levels that
-  // may stall (the trial tries every candidate of a puzzle with several
-  // completions before giving up) ask for the count first.
-  const bool count_first = difficulty >= Difficulty::expert;
   for (int attempt = 0; attempt < kDifficultyAttempts; ++attempt) {
     const std::array<int, 16> order = draw_filled(random, grid, targets);
-    open_cells(grid, order, [&](const Grid& g) {
-      return (!count_first || has_one_completion(g, targets)) &&
-             solvable_within(g, targets, difficulty);
-    });
-    if (difficulty == Difficulty::easy ||
-        !solvable_within(grid, targets,
-                         static_cast<Difficulty>(static_cast<int>(difficulty) - 1))) {
-      return true;
-    }
+    if (open_within(grid, targets, order, difficulty)) return true;
   }
   return false;
+}
+
+Draw draw_puzzle(Random& random) {
+  Draw draw;
+  draw.order = draw_filled(random, draw.grid, draw.targets);
+  return draw;
+}
+
+void open_puzzle(Draw& draw, UniquenessTest unique) {
+  open_cells(draw.grid, draw.order, [&](const Grid& g) { return unique(g, draw.targets); });
+}
+
+bool open_to_difficulty(Draw& draw, Difficulty difficulty) {
+  return open_within(draw.grid, draw.targets, draw.order, difficulty);
 }
 
 std::string_view symmetry_name(Symmetry symmetry) {
@@ -163,48 +178,56 @@ bool givens_possible(const Shape& shape) {
   return *shape.givens >= 0 && *shape.givens <= 16 && (!pairs_only || *shape.givens % 2 == 0);
 }
 
-bool generate_puzzle(Random& random, const Shape& shape, std::optional<Difficulty> difficulty,
-                     Grid& grid, Targets& targets) {
-  // A count that no pattern of the shape has is never reached: no draw is
-  // spent on it.
+bool open_to_shape(Draw& draw, const Shape& shape, std::optional<Difficulty> difficulty) {
   if (!givens_possible(shape)) return false;
+  Grid& grid = draw.grid;
+  const Targets& targets = draw.targets;
   const int least = shape.givens.value_or(0);
-  // As in generate_puzzle() by difficulty: the rules prove a puzzle they
-  // complete unique, so only without a level, or at the levels that may
-  // stall, is the count asked first.
+  // As in open_to_difficulty: the rules prove a puzzle they complete unique,
+  // so only without a level, or at the levels that may stall, is the count
+  // asked first.
   const bool count_first = !difficulty || *difficulty >= Difficulty::expert;
   const auto keeps = [&](const Grid& g) {
     return (!count_first || has_one_completion(g, targets)) &&
            (!difficulty || solvable_within(g, targets, *difficulty));
   };
+  int givens = 16;
+  unsigned taken = 0;  // bit i: the orbit of cell i has been offered
+  for (const int cell : draw.order) {
+    if ((taken >> cell & 1U) != 0) continue;
+    const int image = symmetric_cell(shape.symmetry, cell);
+    taken |= (1U << cell) | (1U << image);
+    const int size = image == cell ? 1 : 2;
+    if (givens - size < least) continue;
+    grid.fixed[cell] = 0;
+    grid.fixed[image] = 0;
+    if (keeps(grid)) {
+      givens -= size;
+    } else {
+      grid.fixed[cell] = 1;
+      grid.fixed[image] = 1;
+    }
+  }
+  for (int i = 0; i < 16; ++i) {
+    if (grid.fixed[i] == 0) grid.values[i] = 1;
+  }
+  if (shape.givens && givens != *shape.givens) return false;
+  return !difficulty || *difficulty == Difficulty::easy ||
+         !solvable_within(grid, targets,
+                          static_cast<Difficulty>(static_cast<int>(*difficulty) - 1));
+}
+
+bool generate_puzzle(Random& random, const Shape& shape, std::optional<Difficulty> difficulty,
+                     Grid& grid, Targets& targets) {
+  // A count that no pattern of the shape has is never reached: no draw is
+  // spent on it.
+  if (!givens_possible(shape)) return false;
   for (int attempt = 0; attempt < kDifficultyAttempts; ++attempt) {
-    const std::array<int, 16> order = draw_filled(random, grid, targets);
-    int givens = 16;
-    unsigned taken = 0;  // bit i: the orbit of cell i has been offered
-    for (const int cell : order) {
-      if ((taken >> cell & 1U) != 0) continue;
-      const int image = symmetric_cell(shape.symmetry, cell);
-      taken |= (1U << cell) | (1U << image);
-      const int size = image == cell ? 1 : 2;
-      if (givens - size < least) continue;
-      grid.fixed[cell] = 0;
-      grid.fixed[image] = 0;
-      if (keeps(grid)) {
-        givens -= size;
-      } else {
-        grid.fixed[cell] = 1;
-        grid.fixed[image] = 1;
-      }
-    }
-    for (int i = 0; i < 16; ++i) {
-      if (grid.fixed[i] == 0) grid.values[i] = 1;
-    }
-    if (shape.givens && givens != *shape.givens) continue;
-    if (!difficulty || *difficulty == Difficulty::easy ||
-        !solvable_within(grid, targets,
-                         static_cast<Difficulty>(static_cast<int>(*difficulty) - 1))) {
-      return true;
-    }
+    Draw draw = draw_puzzle(random);
+    const bool found = open_to_shape(draw, shape, difficulty);
+    grid = draw.grid;
+    targets = draw.targets;
+    if (found) return true;
   }
   return false;
 }

@@ -1,5 +1,7 @@
 #include "sumgrid/setter.hpp"
 
+#include "sumgrid/count.hpp"
+
 namespace sumgrid {
 
 std::uint16_t spare_givens(const Grid& grid, const Targets& targets) {

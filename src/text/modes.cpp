@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "puzzle_io.hpp"
+#include "sumgrid/count.hpp"
 #include "sumgrid/generator.hpp"
 #include "sumgrid/grade.hpp"
 #include "sumgrid/setter.hpp"
@@ -51,14 +52,6 @@ class GridLister final : public CompletionVisitor {
   std::string text_;
 };
 
-// "row R, column C" for the cell with cell index `cell`, counted from 1.
-void append_cell(std::string& text, int cell) {
-  text += "row ";
-  append_number(text, static_cast<std::uint64_t>(cell % 4) + 1);
-  text += ", column ";
-  append_number(text, static_cast<std::uint64_t>(cell / 4) + 1);
-}
-
 // "no completion", "one completion" or "N completions".
 void append_completions(std::string& text, std::uint64_t completions) {
   if (completions == 0) {
@@ -84,7 +77,7 @@ void append_in_the_way(std::string& text, const Grid& grid, const Targets& targe
     joint = "; or without the ";
     text += std::to_string(grid.values[cell]);
     text += " in ";
-    append_cell(text, cell);
+    text += cell_name(cell);
     text += ", which is ";
     text += std::to_string(in_the_way.values[static_cast<std::size_t>(cell)]);
     text += " there";
@@ -142,10 +135,10 @@ ExitStatus list_completions(std::streambuf& input, std::optional<std::uint64_t> 
 }
 
 ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& output,
-                       TextSink& errors) {
+                       TextSink& errors, std::uint64_t first_line) {
   ExitStatus status = ExitStatus::success;
   std::string text;
-  for (std::uint64_t line = 1;; ++line) {
+  for (std::uint64_t line = first_line;; ++line) {
     Grid grid;
     Targets targets{};
     const LineOutcome outcome = read_puzzle_line(input, grid, targets, line == 1);
@@ -184,10 +177,8 @@ ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& outp
   return status;
 }
 
-ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
-                            std::optional<Difficulty> difficulty, TextSink& output,
-                            TextSink& errors, const Shape& shape) {
-  const bool shaped = shape.symmetry != Symmetry::none || shape.givens.has_value();
+std::string generation_comment(std::uint64_t puzzles, std::uint64_t seed,
+                               std::optional<Difficulty> difficulty, const Shape& shape) {
   std::string text = "# sumgrid --generate ";
   append_number(text, puzzles);
   text += " --seed ";
@@ -205,10 +196,47 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
     text += std::to_string(*shape.givens);
   }
   text += '\n';
+  return text;
+}
+
+std::string not_found_message(std::optional<Difficulty> difficulty, const Shape& shape,
+                              std::uint64_t puzzle, std::uint64_t puzzles) {
+  std::string message = "sumgrid: no ";
+  if (difficulty) {
+    message += difficulty_name(*difficulty);
+    message += ' ';
+  }
+  message += "puzzle";
+  if (shape.givens) message += " with " + std::to_string(*shape.givens) + " givens";
+  if (shape.symmetry != Symmetry::none) {
+    message += " in a ";
+    message += symmetry_name(shape.symmetry);
+    message += " pattern";
+  }
+  if (!givens_possible(shape)) return message + ": that pattern's givens come in pairs\n";
+  message += " found in ";
+  append_number(message, static_cast<std::uint64_t>(kDifficultyAttempts));
+  message += " attempts (puzzle ";
+  append_number(message, puzzle);
+  message += " of ";
+  append_number(message, puzzles);
+  message += ")\n";
+  return message;
+}
+
+bool may_not_be_found(std::optional<Difficulty> difficulty, const Shape& shape) {
+  return difficulty.has_value() || shape.symmetry != Symmetry::none || shape.givens.has_value();
+}
+
+ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
+                            std::optional<Difficulty> difficulty, TextSink& output,
+                            TextSink& errors, const Shape& shape) {
+  const bool shaped = shape.symmetry != Symmetry::none || shape.givens.has_value();
+  std::string text = generation_comment(puzzles, seed, difficulty, shape);
   // Without a difficulty or a shape the comment goes out at once, as it
   // always has; with one, together with the first puzzle, so that what
   // cannot be had writes nothing.
-  const bool may_fail = difficulty.has_value() || shaped;
+  const bool may_fail = may_not_be_found(difficulty, shape);
   if (!may_fail && !output.write(text)) return ExitStatus::failure;
   if (!may_fail) text.clear();
   Random random(seed);
@@ -224,30 +252,7 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
       found = generate_puzzle(random, *difficulty, grid, targets);
     }
     if (!found) {
-      std::string message = "sumgrid: no ";
-      if (difficulty) {
-        message += difficulty_name(*difficulty);
-        message += ' ';
-      }
-      message += "puzzle";
-      if (shape.givens) message += " with " + std::to_string(*shape.givens) + " givens";
-      if (shape.symmetry != Symmetry::none) {
-        message += " in a ";
-        message += symmetry_name(shape.symmetry);
-        message += " pattern";
-      }
-      if (!givens_possible(shape)) {
-        message += ": that pattern's givens come in pairs\n";
-      } else {
-        message += " found in ";
-        append_number(message, static_cast<std::uint64_t>(kDifficultyAttempts));
-        message += " attempts (puzzle ";
-        append_number(message, n + 1);
-        message += " of ";
-        append_number(message, puzzles);
-        message += ")\n";
-      }
-      static_cast<void>(errors.write(message));
+      static_cast<void>(errors.write(not_found_message(difficulty, shape, n + 1, puzzles)));
       return ExitStatus::not_found;
     }
     text += PuzzleLine(grid, targets).text();
@@ -257,7 +262,7 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
   return ExitStatus::success;
 }
 
-ExitStatus explain_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& errors) {
   Grid grid;
   Targets targets{};
   if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
@@ -291,7 +296,7 @@ ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors
   return output.write(text) ? ExitStatus::success : ExitStatus::failure;
 }
 
-ExitStatus grade_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors) {
   Grid grid;
   Targets targets{};
   if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
@@ -322,7 +327,7 @@ ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& error
     const Grade grade_without = grade_puzzle(without, targets);
     without.fixed[cell] = 1;
     without.values[cell] = grid.values[cell];
-    append_cell(text, cell);
+    text += cell_name(cell);
     if (grade_without == grade) {
       text += ": the grade stays ";
     } else {
@@ -342,7 +347,7 @@ ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& err
   if (!read_one(input, grid, targets, errors)) return ExitStatus::failure;
   std::string text;
   if (const auto suggestion = suggest_given(grid, targets)) {
-    append_cell(text, suggestion->cell);
+    text += cell_name(suggestion->cell);
     text += " is ";
     append_number(text, static_cast<std::uint64_t>(suggestion->value));
   } else {
@@ -351,6 +356,32 @@ ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& err
   }
   text += '\n';
   return output.write(text) ? ExitStatus::success : ExitStatus::failure;
+}
+
+std::optional<SearchedValue> searched_value(const Grid& grid, const Targets& targets,
+                                            const NextValue& hint) {
+  Grid completed = grid;
+  if (hint.completions != 1 || solve_from(0, completed, targets) == 0) return std::nullopt;
+  int cell = -1;
+  for (int k = 0; k < hint.step_count; ++k) {
+    const int settled = hint.steps[static_cast<std::size_t>(k)].cell;
+    if (settled >= 0) cell = settled;
+  }
+  for (int position = 0; cell < 0 && position < kEndPosition; ++position) {
+    if (grid.fixed[static_cast<std::size_t>(cell_at(position))] == 0) cell = cell_at(position);
+  }
+  if (cell < 0) return std::nullopt;
+  return SearchedValue{cell, completed.values[static_cast<std::size_t>(cell)]};
+}
+
+RunResult solve_input(std::streambuf& input) {
+  Grid grid;
+  Targets targets{};
+  if (auto error = read_puzzle(input, grid, targets, Comments::rejected)) {
+    return {{}, "sumgrid: " + describe(*error) + "\n", 1};
+  }
+  if (solve_from(0, grid, targets) == 0) return {{}, {}, 0};
+  return {format_grid(grid), {}, 0};
 }
 
 }  // namespace sumgrid

@@ -9,6 +9,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "exit_status.hpp"
 #include "sumgrid/generator.hpp"
@@ -71,11 +72,16 @@ enum class BatchAnswer {
 // start of the first line is skipped) and writes one line per puzzle line, in
 // input order, each as soon as its line has been read. A line that is not a puzzle gives the output
 // line "error" and one line "sumgrid: line L: ..." on `errors`, and the
-// batch goes on; only a first line that starts with a UTF-16 byte-order mark
+// batch goes on; only a line 1 that starts with a UTF-16 byte-order mark
 // ends it there, as none of the lines after it could be read. Returns failure
 // when any line was an error.
+//
+// `first_line` is the number of the input's first line in the messages: a
+// caller that hands a file over in blocks of whole lines passes the number
+// each block starts at, and the blocks' answers are the file's. A byte-order
+// mark is skipped only on line 1.
 ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& output,
-                       TextSink& errors);
+                       TextSink& errors, std::uint64_t first_line = 1);
 
 // Writes a comment line "# sumgrid --generate N --seed S", which a batch
 // skips and which repeats the run, then `puzzles` new puzzles (see
@@ -98,19 +104,30 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
                             std::optional<Difficulty> difficulty, TextSink& output,
                             TextSink& errors, const Shape& shape = {});
 
+// generate_puzzles' comment line, with its line break; whether a puzzle may
+// not be found (with a difficulty or a shape other than {none, no count}), so
+// that the comment waits for the first puzzle; and its one line on `errors`
+// when puzzle `puzzle` (counted from 1) of `puzzles` could not be found: for
+// those who make the same puzzles another way (over threads).
+std::string generation_comment(std::uint64_t puzzles, std::uint64_t seed,
+                               std::optional<Difficulty> difficulty, const Shape& shape = {});
+bool may_not_be_found(std::optional<Difficulty> difficulty, const Shape& shape);
+std::string not_found_message(std::optional<Difficulty> difficulty, const Shape& shape,
+                              std::uint64_t puzzle, std::uint64_t puzzles);
+
 // Reads one puzzle and writes the steps that solve it (explain_puzzle), one
 // numbered line each, then, when it has one completion, that completion as
 // the run without options prints it, or, when it has none and no step shows
 // it, the line the hint gives for it, saying why (hint_sentence), and last
 // "grade: G". Bad input: one line on `errors`, nothing on `output`, failure.
-ExitStatus explain_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes one line, the hint next_value gives for it
 // (hint_sentence).
 ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes its grade and a line break.
-ExitStatus grade_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors);
 
 // Reads one puzzle and writes its spare givens (spare_givens), one line
 // each (counted from 1) in reading order, with what opening that given alone
@@ -124,6 +141,28 @@ ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& error
 // (suggest_given) as "row R, column C is V", or "nothing to suggest: the
 // puzzle has one completion" (or "no completion").
 ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+
+// For a hint (next_value of `grid` with `targets`) on a puzzle with one
+// completion that the rules only narrow: a cell and its value in that
+// completion, so that a hint still moves the player on where no rule places a
+// value. The cell is the one the hint's last narrowing step settles, whose
+// value is then among those it leaves, else the first open cell in reading
+// order. Nothing when the puzzle has not exactly one completion.
+struct SearchedValue {
+  int cell;   // cell index
+  int value;  // 1..9
+};
+std::optional<SearchedValue> searched_value(const Grid& grid, const Targets& targets,
+                                            const NextValue& hint);
+
+// The whole of one run without options short of the process: read (comments
+// rejected), solve and render.
+struct RunResult {
+  std::string output;  // for standard output: the solved grid, or nothing
+  std::string error;   // for standard error: one line ending in "\n", or nothing
+  int exit_status;     // 0 once the puzzle was read (solved or not), 1 on bad input
+};
+RunResult solve_input(std::streambuf& input);
 
 // One step as a sentence, without number or line break: the line or group
 // with what it adds up to, the numbers, the conclusion and the rule.

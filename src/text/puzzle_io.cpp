@@ -12,6 +12,8 @@
 #include <utility>
 #include <variant>
 
+#include "sumgrid/grid.hpp"
+
 namespace sumgrid {
 namespace {
 
@@ -474,13 +476,10 @@ LineCountingInput::int_type LineCountingInput::underflow() {
 
 std::string describe_place(int ordinal) {
   const int index = ordinal - 1;
-  if (index < 4) return "the target of column " + std::to_string(index + 1);
-  if (index == kMainDiagonal) return "the target of the main diagonal";
-  if (index == kAntiDiagonal) return "the target of the anti-diagonal";
-  if (index < 10) return "the target of row " + std::to_string(index - row_target(0) + 1);
-  const int cell = index - 10;
-  return "the cell in row " + std::to_string(cell / 4 + 1) + ", column " +
-         std::to_string(cell % 4 + 1);
+  if (index < kTargetCount) return "the target of " + line_name(index);
+  // The cells come row by row.
+  const int cell = index - kTargetCount;
+  return "the cell in " + cell_name(cell_index(cell / 4, cell % 4));
 }
 
 std::string describe(const ReadError& error) {
@@ -593,16 +592,6 @@ std::string format_grid(const Grid& grid) {
     text += '\n';
   }
   return text;
-}
-
-RunResult solve_input(std::streambuf& input) {
-  Grid grid;
-  Targets targets{};
-  if (auto error = read_puzzle(input, grid, targets, Comments::rejected)) {
-    return {{}, "sumgrid: " + describe(*error) + "\n", 1};
-  }
-  if (solve_from(0, grid, targets) == 0) return {{}, {}, 0};
-  return {format_grid(grid), {}, 0};
 }
 
 }  // namespace sumgrid

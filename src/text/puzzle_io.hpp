@@ -154,13 +154,4 @@ class LineCountingInput final : public std::streambuf {
 // row by "\n". Flags are not shown.
 std::string format_grid(const Grid& grid);
 
-// The whole of one run without options short of the process: read (comments
-// rejected), solve and render.
-struct RunResult {
-  std::string output;  // for standard output: the solved grid, or nothing
-  std::string error;   // for standard error: one line ending in "\n", or nothing
-  int exit_status;     // 0 once the puzzle was read (solved or not), 1 on bad input
-};
-RunResult solve_input(std::streambuf& input);
-
 }  // namespace sumgrid

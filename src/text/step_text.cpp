@@ -1,6 +1,8 @@
 // Steps of an explanation as sentences a person can follow with a pencil.
 // Kept apart from the modes because it is text, not search: the web build
 // compiles it for size.
+#include "step_text.hpp"
+
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -10,6 +12,7 @@
 
 #include "modes.hpp"
 #include "sumgrid/grade.hpp"
+#include "sumgrid/grid.hpp"
 
 namespace sumgrid {
 namespace {
@@ -19,34 +22,8 @@ void append_signed(std::string& text, std::int64_t number) {
   text.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
 }
 
-// "row 2, column 3", counted from 1.
-std::string cell_name(int cell) {
-  return "row " + std::to_string(cell % 4 + 1) + ", column " + std::to_string(cell / 4 + 1);
-}
+}  // namespace
 
-// The line or group, and where a group's sum comes from (docs/grading.md).
-std::string line_name(int line) {
-  switch (line) {
-    case kMainDiagonal:
-      return "the main diagonal";
-    case kAntiDiagonal:
-      return "the anti-diagonal";
-    case kCentre:
-      return "the centre cells (rows 2 and 3, columns 2 and 3 and both diagonals, less all four "
-             "rows, halved)";
-    case kCorners:
-      return "the corner cells (both diagonals less the centre)";
-    case kOuterRowMiddles:
-      return "the middle cells of rows 1 and 4 (columns 2 and 3 less the centre)";
-    case kOuterColumnMiddles:
-      return "the middle cells of columns 1 and 4 (rows 2 and 3 less the centre)";
-    default:
-      break;
-  }
-  return line < 4 ? "column " + std::to_string(line + 1) : "row " + std::to_string(line - 5);
-}
-
-// "5", "1 to 4", "1, 3 or 5"; "no value" for an empty mask.
 std::string values_text(unsigned mask) {
   if (mask == 0) return "no value";
   const int low = std::countr_zero(mask);
@@ -63,6 +40,8 @@ std::string values_text(unsigned mask) {
   }
   return text;
 }
+
+namespace {
 
 std::string join(const std::vector<std::string>& parts) {
   std::string text;
@@ -221,7 +200,9 @@ std::string describe_hint(const NextValue& hint, const Grid& grid, const Targets
       return "nothing left: every cell is filled";
     case NextKind::misses:
       // Rows, then columns, then the diagonals, as a person reads the grid.
-      for (const int line : {6, 7, 8, 9, 0, 1, 2, 3, kMainDiagonal, kAntiDiagonal}) {
+      for (const int line :
+           {row_target(0), row_target(1), row_target(2), row_target(3), column_target(0),
+            column_target(1), column_target(2), column_target(3), kMainDiagonal, kAntiDiagonal}) {
         if (((hint.missed >> line) & 1U) == 0) continue;
         std::int64_t made = 0;
         for (const int c : line_cells(line)) made += grid.values[c];

@@ -132,34 +132,55 @@ function sumgridApi(wasm) {
   function newSeed() {
     return crypto.getRandomValues(new BigUint64Array(1))[0];
   }
+  // The bridge's table of modes (sumgrid_modes), from which the functions
+  // below are made: one for each mode, by what it takes.
+  const tableAt = wasm._sumgrid_modes() >>> 0;
+  const table = JSON.parse(copyOut(tableAt, wasm.HEAPU8.indexOf(0, tableAt) - tableAt));
+  const modeNumber = new Map(table.modes.map((row, k) => [row.name, k]));
+  const answerNumber = new Map(table.answers.map((name, k) => [name, k]));
+  const batchMode = modeNumber.get("batch");
+  // Text already at `scratch`, `size` bytes of it, as a batch.
+  const batchAt = (size, kind) =>
+    answer(wasm._sumgrid_run(batchMode, scratch, size, kind, 1, 0, 0, 0));
+  // A mode on `text` with the options as texts (null: left out).
+  const runMode = (mode, text, first, second, third) =>
+    run((at, ...options) => wasm._sumgrid_run(mode, at, wasm.HEAPU8.indexOf(0, at) - at, 0, 1,
+                                              ...options),
+        [text, first, second, third]);
+  const byTakes = {
+    nothing: (mode) => (line) => runMode(mode, line, null, null, null),
+    limit: (mode) => (line, max) => runMode(mode, line, max ?? null, null, null),
+    answer: () => (text, kind) => {
+      const size = copyInOne(text);  // first: it may move `scratch`
+      return batchAt(size, answerNumber.get(kind));
+    },
+    generation: (mode) => (n, seed, difficulty) =>
+      runMode(mode, "", n, seed ?? newSeed(), difficulty ?? null),
+  };
+  const api = Object.fromEntries(table.modes.map((row, k) => [row.name, byTakes[row.takes](k)]));
   // A batch of one line: what solve() and count() run.
   function batch(line, kind) {
     line = String(line);
     if (line.includes("\n") || line.includes("\r")) {
       throw new TypeError("sumgrid: one puzzle line, without a line break");
     }
-    const size = copyInOne(line);
-    return answer(wasm._sumgrid_batch(scratch, size, kind));
+    return batchAt(copyInOne(line), kind);
   }
+  const solveAnswer = answerNumber.get("solve");
+  const countAnswer = answerNumber.get("count");
   return {
-    solve: (line) => batch(line, 0),
-    // A whole file, line breaks and all; `kind` as sumgrid_batch takes it.
-    batch: (text, kind) => {
-      const size = copyInOne(text);  // first: it may move `scratch`
-      return answer(wasm._sumgrid_batch(scratch, size, kind));
-    },
-    count: (line) => batch(line, 1),
-    all: (line, max) => run(wasm._sumgrid_list, [line, max ?? null]),
-    grade: (line) => run(wasm._sumgrid_grade, [line]),
-    explain: (line) => run(wasm._sumgrid_explain, [line]),
-    hint: (line) => run(wasm._sumgrid_hint, [line]),
+    ...api,
+    // The batch answers' names, as batch() takes them, and the batch's
+    // number in the table, for calls on blocks of a file (stream.mjs).
+    answers: table.answers,
+    batchMode,
+    // solve() and count() answer one line as a batch does: the line with its
+    // first completion filled in, or its count.
+    solve: (line) => batch(line, solveAnswer),
+    count: (line) => batch(line, countAnswer),
     // The explanation and the hint as data: JSON the bridge writes.
     steps: (line) => JSON.parse(run(wasm._sumgrid_steps, [line])),
     hintSteps: (line) => JSON.parse(run(wasm._sumgrid_hint_steps, [line])),
-    spare: (line) => run(wasm._sumgrid_spare, [line]),
-    suggest: (line) => run(wasm._sumgrid_suggest, [line]),
-    generate: (n, seed, difficulty) =>
-      run(wasm._sumgrid_generate, [n, seed ?? newSeed(), difficulty ?? null]),
     fieldError: (ordinal, text) => {
       copyInOne(String(text));
       const message = wasm._sumgrid_field_error(ordinal, scratch) >>> 0;

@@ -21,9 +21,11 @@
 
 #include "arguments.hpp"
 #include "exit_status.hpp"
+#include "mode_table.hpp"
 #include "modes.hpp"
 #include "puzzle_io.hpp"
 #include "sumgrid/grade.hpp"
+#include "sumgrid/grid.hpp"
 #include "sumgrid/solver.hpp"
 
 namespace {
@@ -139,9 +141,9 @@ class Json {
   // {"row":R,"column":C} for cell index `cell`.
   void cell(int cell) {
     text += "{\"row\":";
-    number(cell % 4 + 1);
+    number(sumgrid::row_of(cell) + 1);
     text += ",\"column\":";
-    number(cell / 4 + 1);
+    number(sumgrid::column_of(cell) + 1);
     text += '}';
   }
   void step(const sumgrid::Step& step, const sumgrid::Grid& grid) {
@@ -182,33 +184,6 @@ class Json {
   }
 };
 
-// For a puzzle with one completion that the rules only narrow: a cell and
-// its value in that completion, so that a hint still moves the player on
-// where no rule places a value. The cell is the one the last narrowing step
-// settles, whose value is then among those it leaves, else the first open
-// cell in reading order. Nothing when the puzzle has not exactly one
-// completion.
-std::optional<std::pair<int, int>> searched_value(const sumgrid::Grid& grid,
-                                                  const sumgrid::Targets& targets,
-                                                  const sumgrid::NextValue& hint) {
-  sumgrid::Grid completed = grid;
-  if (hint.completions != 1 || sumgrid::solve_from(0, completed, targets) == 0) {
-    return std::nullopt;
-  }
-  int cell = -1;
-  for (int k = 0; k < hint.step_count; ++k) {
-    const int settled = hint.steps[static_cast<std::size_t>(k)].cell;
-    if (settled >= 0) cell = settled;
-  }
-  for (int position = 0; cell < 0 && position < sumgrid::kEndPosition; ++position) {
-    if (grid.fixed[static_cast<std::size_t>(sumgrid::cell_at(position))] == 0) {
-      cell = sumgrid::cell_at(position);
-    }
-  }
-  if (cell < 0) return std::nullopt;
-  return std::pair{cell, completed.values[static_cast<std::size_t>(cell)]};
-}
-
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -217,37 +192,91 @@ bool is_blank(char c) {
 
 extern "C" {
 
-// What `sumgrid --batch` prints for the `size` bytes at `text` (answer 0),
-// `--batch --count` (answer 1) or `--batch --grade` (answer 2). The size is
-// the caller's, as the module's solve() knows it: no strlen() on the hot path.
-int sumgrid_batch(const char* text, std::uint32_t size, int answer) {
+// What the program prints when asked for kModes[mode] (mode_table.hpp) on
+// the `size` bytes at `text`: the size is the caller's, as the module's
+// solve() knows it, so no strlen() on the hot path. The mode takes what its
+// row says: a batch's `batch_answer` (BatchAnswer's number); a limit in `first`, a
+// null one meaning no --max (an empty one is --max '', refused as the
+// program does); or the puzzles, the seed and the difficulty in `first`,
+// `second` and `third`, a null difficulty leaving --difficulty out. A mode
+// that reads nothing ignores `text`. A batch's text may be a block of whole
+// lines of a file whose first line is line `first_line` (1 to 2^53, as
+// JavaScript counts; less than 1 is 1): the messages number the file's lines,
+// and a byte-order mark is skipped only on line 1.
+int sumgrid_run(int mode, const char* text, std::uint32_t size, int batch_answer, double first_line,
+                const char* first, const char* second, const char* third) {
   start();
+  if (mode < 0 || mode >= static_cast<int>(sumgrid::kModes.size())) {
+    return finish(ExitStatus::usage);
+  }
+  const sumgrid::ModeRow& row = sumgrid::kModes.at(static_cast<std::size_t>(mode));
+  sumgrid::ModeOptions options;
+  switch (row.takes) {
+    case sumgrid::Takes::nothing:
+      break;
+    case sumgrid::Takes::answer:
+      options.answer = static_cast<sumgrid::BatchAnswer>(batch_answer);
+      if (first_line > 1) options.first_line = static_cast<std::uint64_t>(first_line);
+      break;
+    case sumgrid::Takes::limit:
+      if (first != nullptr) {
+        options.limit = argument("--max", first, 1, "a count");
+        if (!options.limit) return finish(ExitStatus::usage);
+      }
+      break;
+    case sumgrid::Takes::generation: {
+      const auto count = argument("--" + std::string(row.name), first, 1, "a count");
+      if (!count) return finish(ExitStatus::usage);
+      const auto from = argument("--seed", second, 0, "a number");
+      if (!from) return finish(ExitStatus::usage);
+      options.puzzles = *count;
+      options.seed = *from;
+      if (third != nullptr) {
+        options.difficulty = sumgrid::parse_difficulty(third);
+        if (!options.difficulty) {
+          static_cast<void>(errors.write(
+              sumgrid::usage_message("--difficulty: " + sumgrid::difficulty_problem(third))));
+          return finish(ExitStatus::usage);
+        }
+      }
+      break;
+    }
+  }
   StringInput input(std::string_view(text, size));
-  auto mode = sumgrid::BatchAnswer::first_completion;
-  if (answer == 1) mode = sumgrid::BatchAnswer::count;
-  if (answer == 2) mode = sumgrid::BatchAnswer::grade;
-  return finish(sumgrid::solve_batch(input, mode, output, errors));
+  return finish(row.answer(input, options, output, errors));
 }
 
-// What `sumgrid --grade` prints for `text`.
-int sumgrid_grade(const char* text) {
-  start();
-  StringInput input(text);
-  return finish(sumgrid::grade_puzzle(input, output, errors));
-}
-
-// What `sumgrid --explain` prints for `text`.
-int sumgrid_explain(const char* text) {
-  start();
-  StringInput input(text);
-  return finish(sumgrid::explain_puzzle(input, output, errors));
-}
-
-// What `sumgrid --hint` prints for `text`.
-int sumgrid_hint(const char* text) {
-  start();
-  StringInput input(text);
-  return finish(sumgrid::hint_puzzle(input, output, errors));
+// The table of modes as data, for the module to make its functions from:
+// {"modes": [{"name", "reads", "takes"}, ...] in kModes' order, "answers":
+// the batch answers' names in BatchAnswer's order}. Reads is "puzzle",
+// "lines" or "nothing"; takes is "nothing", "limit", "answer" or
+// "generation", as sumgrid_run takes them. The pointer stays valid for the
+// instance's life.
+const char* sumgrid_modes() {
+  static const std::string table = [] {
+    constexpr std::array<std::string_view, 3> reads{"puzzle", "lines", "nothing"};
+    constexpr std::array<std::string_view, 4> takes{"nothing", "limit", "answer", "generation"};
+    Json json;
+    json.text = "{\"modes\":[";
+    for (const sumgrid::ModeRow& row : sumgrid::kModes) {
+      if (row.mode != sumgrid::kModes.front().mode) json.text += ',';
+      json.text += "{\"name\":";
+      json.string(row.name);
+      json.text += ",\"reads\":";
+      json.string(reads.at(static_cast<std::size_t>(row.reads)));
+      json.text += ",\"takes\":";
+      json.string(takes.at(static_cast<std::size_t>(row.takes)));
+      json.text += '}';
+    }
+    json.text += "],\"answers\":[";
+    for (const std::string_view name : sumgrid::kBatchAnswerNames) {
+      if (name != sumgrid::kBatchAnswerNames.front()) json.text += ',';
+      json.string(name);
+    }
+    json.text += "]}";
+    return json.text;
+  }();
+  return table.c_str();
 }
 
 // The explanation of `text` as data: {"grade", "steps", "completion"}, each
@@ -320,13 +349,14 @@ int sumgrid_hint_steps(const char* text) {
   }
   json.steps(hint.steps.data(), count, grid);
   json.text += ",\"search\":";
-  const auto found =
-      hint.kind == sumgrid::NextKind::no_value ? searched_value(grid, targets, hint) : std::nullopt;
+  const auto found = hint.kind == sumgrid::NextKind::no_value
+                         ? sumgrid::searched_value(grid, targets, hint)
+                         : std::nullopt;
   if (found) {
-    json.cell(found->first);
+    json.cell(found->cell);
     json.text.pop_back();
     json.text += ",\"value\":";
-    json.number(found->second);
+    json.number(found->value);
     json.text += '}';
   } else {
     json.text += "null";
@@ -336,55 +366,45 @@ int sumgrid_hint_steps(const char* text) {
   return finish(ExitStatus::success);
 }
 
-// What `sumgrid --spare` prints for `text`.
-int sumgrid_spare(const char* text) {
-  start();
-  StringInput input(text);
-  return finish(sumgrid::spare_puzzle(input, output, errors));
-}
-
-// What `sumgrid --suggest` prints for `text`.
-int sumgrid_suggest(const char* text) {
-  start();
-  StringInput input(text);
-  return finish(sumgrid::suggest_puzzle(input, output, errors));
-}
-
-// What `sumgrid --all --max LIMIT` prints for `text`; a null `limit` is
-// `--all` alone (an empty one is `--max ''`, refused as the program does).
-int sumgrid_list(const char* text, const char* limit) {
-  start();
-  std::optional<std::uint64_t> most;
-  if (limit != nullptr) {
-    most = argument("--max", limit, 1, "a count");
-    if (!most) return finish(ExitStatus::usage);
-  }
-  StringInput input(text);
-  return finish(sumgrid::list_completions(input, most, output, errors));
-}
-
-// What `sumgrid --generate PUZZLES --seed SEED --difficulty DIFFICULTY`
-// prints; a null `difficulty` leaves --difficulty out.
-int sumgrid_generate(const char* puzzles, const char* seed, const char* difficulty) {
-  start();
-  const auto count = argument("--generate", puzzles, 1, "a count");
-  if (!count) return finish(ExitStatus::usage);
-  const auto from = argument("--seed", seed, 0, "a number");
-  if (!from) return finish(ExitStatus::usage);
-  std::optional<sumgrid::Difficulty> level;
-  if (difficulty != nullptr) {
-    level = sumgrid::parse_difficulty(difficulty);
-    if (!level) {
-      static_cast<void>(errors.write(
-          sumgrid::usage_message("--difficulty: " + sumgrid::difficulty_problem(difficulty))));
-      return finish(ExitStatus::usage);
-    }
-  }
-  return finish(sumgrid::generate_puzzles(*count, *from, level, output, errors));
-}
-
 // Where the last mode call's texts are; the address never changes.
 const SumgridAnswer* sumgrid_answer() { return &answer; }
+
+// The board as JSON, from the grid's geometry: {"lines": [...], "cells":
+// [...]}, the ten lines in input order, each {"name", "cells"} with its
+// label and its cells from one end to the other, then the sixteen cells in
+// input order (row by row), each {"name", "row", "column"}. Rows and columns
+// count from 1. The page is laid out from it (page/fields.js). The text
+// never changes and stays valid.
+const char* sumgrid_board() {
+  static const std::string board = [] {
+    Json json;
+    json.text = "{\"lines\":[";
+    for (int line = 0; line < sumgrid::kTargetCount; ++line) {
+      json.text += line == 0 ? "{\"name\":" : ",{\"name\":";
+      json.string(sumgrid::line_label(line));
+      json.text += ",\"cells\":[";
+      for (const int cell : sumgrid::line_cells(line)) {
+        if (json.text.back() != '[') json.text += ',';
+        json.cell(cell);
+      }
+      json.text += "]}";
+    }
+    json.text += "],\"cells\":[";
+    for (int position = 0; position < sumgrid::kEndPosition; ++position) {
+      const int cell = sumgrid::cell_at(position);
+      json.text += position == 0 ? "{\"name\":" : ",{\"name\":";
+      json.string(sumgrid::cell_name(cell));
+      json.text += ",\"row\":";
+      json.number(sumgrid::row_of(cell) + 1);
+      json.text += ",\"column\":";
+      json.number(sumgrid::column_of(cell) + 1);
+      json.text += '}';
+    }
+    json.text += "]}";
+    return json.text;
+  }();
+  return board.c_str();
+}
 
 // Whether `text` can be the `ordinal`-th number of a puzzle (1..26: the ten
 // targets, then the cells row by row), read by the program's own rules. An

@@ -69,100 +69,64 @@ function checkWhole(name, argument, value) {
                       `(an integer, a bigint or decimal text), not ${shown(value)}`);
 }
 
-// The calls on one puzzle line that are not run in a loop: the api's method
-// `name` on `line`, checked, answered, and the instance let go as settle()
-// and failed() say.
-function byLine(name, line) {
-  checkLine(name, line);
-  const { wasm, api } = instance();
-  try {
-    return answered(api[name](line), wasm);
-  } catch (error) {
-    throw failed(error, wasm);
-  }
+// Each function the module offers: the api's method `name`, its arguments
+// checked by `check`, answered, and the instance let go as settle() and
+// failed() say. solve() and count() are a microsecond's work, so the call
+// takes its arguments as they are, with no array made of them.
+function offered(name, check) {
+  return (first, second, third) => {
+    check(first, second, third);
+    const { wasm, api } = instance();
+    try {
+      return answered(api[name](first, second, third), wasm);
+    } catch (error) {
+      throw failed(error, wasm);
+    }
+  };
+}
+const byLine = (name) => offered(name, (line) => checkLine(name, line));
+
+// The batch answers' names as the message lists them: "a", "b" or "c".
+function listed(names) {
+  const quoted = names.map((name) => JSON.stringify(name));
+  return `${quoted.slice(0, -1).join(", ")} or ${quoted.at(-1)}`;
 }
 
-// solve() and count() spelled out: they are a microsecond's work, and a
-// shared caller taking the method's name would be a good part of that.
-export function solve(line) {
-  checkLine("solve", line);
-  const { wasm, api } = instance();
-  try {
-    return answered(api.solve(line), wasm);
-  } catch (error) {
-    throw failed(error, wasm);
-  }
-}
-export function count(line) {
-  checkLine("count", line);
-  const { wasm, api } = instance();
-  try {
-    return answered(api.count(line), wasm);
-  } catch (error) {
-    throw failed(error, wasm);
-  }
-}
+export const solve = byLine("solve");
+export const count = byLine("count");
 // A whole batch file in one call: the crossing into the WebAssembly and the
 // making of a string are paid once for the file, not once a line.
-const batchModes = new Map([["solve", 0], ["count", 1], ["grade", 2]]);
-export function batch(text, mode) {
+export const batch = offered("batch", (text, mode) => {
   if (typeof text !== "string") {
     throw new TypeError(`sumgrid: batch(): text must be a string, not ${shown(text)}`);
   }
-  const kind = batchModes.get(mode);
-  if (kind === undefined) {
+  const { answers } = instance().api;
+  if (!answers.includes(mode)) {
     const named = typeof mode === "string" ? JSON.stringify(mode) : shown(mode);
-    throw new TypeError(`sumgrid: batch(): mode must be "solve", "count" or "grade", not ${named}`);
+    throw new TypeError(`sumgrid: batch(): mode must be ${listed(answers)}, not ${named}`);
   }
-  const { wasm, api } = instance();
-  try {
-    return answered(api.batch(text, kind), wasm);
-  } catch (error) {
-    throw failed(error, wasm);
-  }
-}
-export function all(line, max) {
+});
+export const all = offered("all", (line, max) => {
   checkLine("all", line);
   if (max !== undefined) checkWhole("all", "max", max);
-  const { wasm, api } = instance();
-  try {
-    return answered(api.all(line, max), wasm);
-  } catch (error) {
-    throw failed(error, wasm);
-  }
-}
-export function grade(line) {
-  return byLine("grade", line);
-}
-export function explain(line) {
-  return byLine("explain", line);
-}
-export function hint(line) {
-  return byLine("hint", line);
-}
-export function steps(line) {
-  return byLine("steps", line);
-}
-export function hintSteps(line) {
-  return byLine("hintSteps", line);
-}
-export function spare(line) {
-  return byLine("spare", line);
-}
-export function suggest(line) {
-  return byLine("suggest", line);
-}
-export function generate(n, seed, difficulty) {
+});
+export const grade = byLine("grade");
+export const explain = byLine("explain");
+export const hint = byLine("hint");
+export const steps = byLine("steps");
+export const hintSteps = byLine("hintSteps");
+export const spare = byLine("spare");
+export const suggest = byLine("suggest");
+export const generate = offered("generate", (n, seed, difficulty) => {
   checkWhole("generate", "n", n);
+  // A seed is exact or refused: a number past 2^53 or with a fraction is not
+  // the seed the caller meant, and rounding it would run another.
+  if (typeof seed === "number" && !Number.isSafeInteger(seed)) {
+    throw new RangeError(`sumgrid: generate(): seed must be a safe integer or a bigint, not ${seed}`);
+  }
   if (seed !== undefined) checkWhole("generate", "seed", seed);
   if (difficulty !== undefined && typeof difficulty !== "string") {
     throw new TypeError(`sumgrid: generate(): difficulty must be a string, not ${shown(difficulty)}`);
   }
-  const { wasm, api } = instance();
-  try {
-    return answered(api.generate(n, seed, difficulty), wasm);
-  } catch (error) {
-    throw failed(error, wasm);
-  }
-}
+});
 export { SumgridError };

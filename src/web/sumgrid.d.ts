@@ -8,6 +8,8 @@
 //   number that is not an integer, null, an object), a difficulty that is
 //   not a string;
 // - a TypeError for a line that holds a line break (solve, count);
+// - a RangeError for a seed that is a number but not a safe integer (a
+//   fraction, NaN, beyond 2^53 - 1): pass larger seeds as a bigint;
 // - a RangeError when a text is too large for the WebAssembly's memory;
 // - an Error whose `cause` is the WebAssembly's RuntimeError when the
 //   WebAssembly aborts (out of memory even at 4 GiB); the next call starts a
@@ -32,7 +34,8 @@ export class SumgridError extends Error {
 
 /**
  * A count or seed, as the program's command line takes it: decimal, 0 to
- * 2^64 - 1. A number must be an integer (else a TypeError); a value out of
+ * 2^64 - 1. A number must be an integer (else a TypeError; a seed, a safe
+ * integer, else a RangeError); a value out of
  * range, or text that is not a whole number, throws the program's message
  * (a SumgridError with status 2).
  */

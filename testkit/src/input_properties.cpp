@@ -8,6 +8,7 @@
 
 #include "modes.hpp"
 #include "puzzle_io.hpp"
+#include "sumgrid/count.hpp"
 #include "testkit/string_sink.hpp"
 
 namespace sumgrid::testing {

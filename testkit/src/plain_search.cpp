@@ -1,5 +1,8 @@
 #include "testkit/plain_search.hpp"
 
+#include "sumgrid/cell_rules.hpp"
+#include "sumgrid/count.hpp"
+
 namespace sumgrid::plain {
 namespace {
 

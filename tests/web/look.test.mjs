@@ -6,19 +6,19 @@
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, describe } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { axeSource, launchBrowser, nativeOutput, pageDir, pdfPages, screenshots, worked } from "./support.mjs";
+import { axeSource, chosenBrowsers, launchBrowser, nativeOutput, pageDir, part, pdfPages, screenshots, test, worked } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
 
 // Chromium emulates media features and print media tab by tab; Firefox is
 // told the scheme at launch and runs one browser for each.
-const browsers = [
+const browsers = chosenBrowsers([
   { name: "chromium", suffix: "", emulatesMedia: true },
   { name: "firefox", suffix: "-firefox", emulatesMedia: false },
-];
+]);
 const desktop = { width: 1280, height: 900 };
 const phone = { width: 390, height: 844 };
 
@@ -137,6 +137,7 @@ for (const kind of browsers) {
     const shoot = (page, name, options = { fullPage: true }) =>
       page.screenshot({ path: join(screenshots, `${name}${kind.suffix}.png`), ...options });
 
+    part("axe");
     describe("axe-core finds nothing wrong", () => {
       for (const state of states) {
         test(state.name, async () => {
@@ -156,6 +157,7 @@ for (const kind of browsers) {
       }
     });
 
+    part("layout");
     // Each target where its line ends: a row's at the right of the row, a
     // column's under the column, the main diagonal's past the grid's
     // bottom-right corner, the anti-diagonal's past its bottom-left; every

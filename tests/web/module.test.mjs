@@ -470,7 +470,6 @@ describe("arguments of the wrong type", () => {
     { call: "generate", args: [NaN, 1], argument: "n" },
     { call: "generate", args: [Infinity, 1], argument: "n" },
     { call: "generate", args: [{}, 1], argument: "n" },
-    { call: "generate", args: [2, 0.5], argument: "seed" },
     { call: "generate", args: [2, null], argument: "seed" },
     { call: "generate", args: [2, [7]], argument: "seed" },
     { call: "generate", args: [2, 7, 3], argument: "difficulty" },

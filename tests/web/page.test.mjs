@@ -6,10 +6,10 @@ import { createHash } from "node:crypto";
 import { readFileSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { basename, extname, join } from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, before, describe } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { axeSource, launchBrowser, native, nativeOutput, pageDir, pdfPages, screenshots, worked } from "./support.mjs";
+import { axeSource, launchBrowser, native, nativeOutput, pageDir, part, pdfPages, screenshots, test, worked } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
 
@@ -22,9 +22,9 @@ const fieldNames = [
 for (let r = 1; r <= 4; ++r) for (let c = 1; c <= 4; ++c) fieldNames.push(`row ${r}, column ${c}`);
 
 // The browser the file runs in: Debian's Chromium, or with
-// SUMGRID_PAGE_BROWSER=firefox Debian's Firefox ESR (the web.page_firefox
-// test), so that what a person does on the page is checked in both.
-const firefox = process.env.SUMGRID_PAGE_BROWSER === "firefox";
+// SUMGRID_BROWSER=firefox Debian's Firefox ESR (the web.page.firefox.*
+// tests), so that what a person does on the page is checked in both.
+const firefox = process.env.SUMGRID_BROWSER === "firefox";
 let browser;
 before(async () => {
   browser = await launchBrowser(firefox ? "firefox" : "chromium");
@@ -108,6 +108,8 @@ async function serve(documents = {}) {
   return { url: `http://127.0.0.1:${server.address().port}`, close };
 }
 
+// Loading, typing, solving, bad fields and sharing.
+part("typing");
 describe("the page's files", () => {
   test("everything the page loads is in its folder, 160 KB at most", async (t) => {
     // Served, as the page is put on line: Firefox tells of no request for a
@@ -416,6 +418,8 @@ describe("sharing", () => {
   });
 });
 
+// Play, hints, printing, the phone, and what follows an edit.
+part("playing");
 describe("play", () => {
   test("New gives the program's puzzle for the seed; sums and marks follow the typing", async () => {
     const page = await open();

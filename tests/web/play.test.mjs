@@ -8,13 +8,13 @@
 // page must show is worked out here or asked of the native program.
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, before, describe } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { axeSource, launchBrowser, native, nativeOutput, pageDir, screenshots } from "./support.mjs";
+import { axeSource, chosenBrowsers, launchBrowser, native, nativeOutput, pageDir, part, screenshots, test } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
-const browsers = [{ name: "chromium" }, { name: "firefox" }];
+const browsers = chosenBrowsers([{ name: "chromium" }, { name: "firefox" }]);
 
 // Puzzles from the program: one to play through, its first completion, and
 // the cells (field numbers 10 to 25) it leaves open.
@@ -101,6 +101,7 @@ for (const kind of browsers) {
       await page.keyboard.press(digit);
     }
 
+    part("playing");
     test("a linked puzzle opens ready to play and is played through by keyboard alone", async () => {
       const p = puzzle(11);
       const page = await open(p.hash);
@@ -336,6 +337,7 @@ for (const kind of browsers) {
       await page.done();
     });
 
+    part("storage");
     test("the progress of the last 50 puzzles is kept, the oldest forgotten first", async () => {
       const made = nativeOutput(["--generate", "51", "--seed", "99"]).trim().split("\n").slice(1);
       const hashOf = (line) => "#" + line.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n)).join(",");
@@ -397,6 +399,7 @@ for (const kind of browsers) {
       });
     }
 
+    part("walkthrough");
     // The walk-through of a puzzle of each level the generator makes (it
     // makes none beyond the rules: `--difficulty beyond` gives up), and of
     // one with several completions, whose last view says so.
@@ -501,6 +504,7 @@ for (const kind of browsers) {
       await page.done();
     });
 
+    part("hints");
     // New with a level and a seed, as a person makes it.
     async function fresh(level, seed) {
       const page = await open("");
@@ -587,6 +591,8 @@ for (const kind of browsers) {
       await page.done();
     });
 
+    // Play and Solve, moving among the cells, setting a puzzle, and Today's puzzle.
+    part("setting");
     test("Play pressed twice keeps the values; Solve replaces them and Undo gives them back", async () => {
       const p = puzzle(18);
       const page = await open(p.hash);

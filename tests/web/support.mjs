@@ -6,6 +6,7 @@ import { execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
+import { after as nodeAfter, test as nodeTest } from "node:test";
 import { fileURLToPath } from "node:url";
 import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
@@ -51,7 +52,9 @@ export const sourceDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..
 // The native program's standard output, standard error and exit status.
 export function native(args, input = "") {
   const run = spawnSync(program, args, { input, encoding: "utf8", maxBuffer: 1 << 28 });
-  if (run.error) throw run.error;
+  // A program that refuses its command line ends without reading its input,
+  // which may then meet a closed pipe: its status and output still stand.
+  if (run.error && !(run.error.code === "EPIPE" && run.status !== null)) throw run.error;
   return { stdout: run.stdout, stderr: run.stderr, status: run.status };
 }
 export function nativeOutput(args, input = "") {
@@ -87,3 +90,39 @@ export function pdfPages(pdf) {
   }
   return parts.join("\n").match(/\/Type\s*\/Page(?![a-z])/g)?.length ?? 0;
 }
+
+// A browser suite runs as several ctest entries, one for each browser and
+// each of its parts (tests/web/CMakeLists.txt reads the parts from the
+// suite's `part("NAME");` lines), so that no entry holds more than a few
+// minutes of tests. SUMGRID_BROWSER ("chromium" or "firefox") and
+// SUMGRID_PART choose what a run holds; without them a file runs whole.
+const chosenBrowser = process.env.SUMGRID_BROWSER;
+const chosenPart = process.env.SUMGRID_PART;
+if (chosenBrowser !== undefined && !["chromium", "firefox"].includes(chosenBrowser)) {
+  throw new Error(`SUMGRID_BROWSER is "${chosenBrowser}", not "chromium" or "firefox"`);
+}
+// The browsers of `kinds` (each with its `name`) that this run holds.
+export const chosenBrowsers = (kinds) => kinds.filter((kind) => chosenBrowser === undefined || kind.name === chosenBrowser);
+// Whether this run holds `name`, the one browser a suite opens.
+export const browserChosen = (name) => chosenBrowser === undefined || chosenBrowser === name;
+
+// part("NAME") puts the tests declared after it, up to the next part line,
+// in part NAME; `test` declares a test of the current part when the run
+// holds that part, and a test before any part line is an error.
+let currentPart;
+const parts = new Set();
+export function part(name) {
+  currentPart = name;
+  parts.add(name);
+}
+export function test(name, ...rest) {
+  if (currentPart === undefined) throw new Error(`test "${name}" comes before the suite's first part("NAME") line`);
+  if (chosenPart === undefined || chosenPart === currentPart) return nodeTest(name, ...rest);
+  return undefined;
+}
+// A part asked for that the suite does not have would pass with no tests.
+nodeAfter(() => {
+  if (chosenPart !== undefined && !parts.has(chosenPart)) {
+    throw new Error(`SUMGRID_PART is "${chosenPart}", which this suite has no part("${chosenPart}") line for`);
+  }
+});

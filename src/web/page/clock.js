@@ -1,38 +1,32 @@
 // The time spent on a puzzle: it runs while the puzzle is played, the page
-// is shown and the grid is not finished, and adds up in the game's
-// `elapsed`, so that it is kept with the rest of the progress.
+// is shown and the grid is not finished. It starts from the game's
+// `elapsed` and adds up here; the page writes it back into the game (the
+// move `timed`) whenever it keeps the game.
 export function createClock(show) {
-  let game = null;
+  let spent = 0;     // milliseconds up to `since`
   let since = null;  // when it started running, or null when stopped
   let ticker = null;
   const now = () => performance.now();
-  const elapsed = () => (game ? game.elapsed + (since === null ? 0 : now() - since) : 0);
+  const elapsed = () => spent + (since === null ? 0 : now() - since);
   function stop() {
-    if (since !== null) game.elapsed += now() - since;
+    spent = elapsed();
     since = null;
     clearInterval(ticker);
     ticker = null;
-    show(elapsed());
+    show(spent);
   }
   return {
-    // Follows `next` from now on, stopped.
-    use(next) {
+    // Counts on from `ms`, stopped.
+    use(ms) {
       stop();
-      game = next;
-      show(elapsed());
+      spent = ms;
+      show(spent);
     },
     run(running) {
       if (running === (since !== null)) return;
       if (!running) { stop(); return; }
       since = now();
       ticker = setInterval(() => show(elapsed()), 1000);
-    },
-    // Writes the time so far into the game.
-    settle() {
-      if (since === null) return;
-      const t = now();
-      game.elapsed += t - since;
-      since = t;
     },
     elapsed,
   };

@@ -1,29 +1,35 @@
 // The puzzle's 26 fields and its ten lines, in the program's input order:
-// columns 1-4, the main diagonal, the anti-diagonal, rows 1-4 (the targets),
-// then the cells row by row. Each field knows where it sits in the 6 x 5
-// layout: cells in columns 1-4 and rows 0-3, row targets at their right,
-// column targets below, the diagonals' targets at the corners where the
-// diagonals end. The board adds its elements to each.
+// the ten targets, then the cells row by row. Their names and the cells of
+// each line are the program's own (sumgrid_board() in bridge.cpp, bundled
+// as "sumgrid-board" at the build). Each field knows where it sits in the
+// 6 x 5 layout: cells in columns 1-4 and rows 0-3, and each target one step
+// past the last cell of its line, which puts the rows' targets at their
+// right, the columns' below and the diagonals' at the corners where they
+// end. The board adds its elements to each.
+import board from "sumgrid-board";
+
+export const targetCount = board.lines.length;
+export const cellCount = board.cells.length;
+
 export const fields = [];
-for (let c = 0; c < 4; ++c) fields.push({ name: `column ${c + 1} target`, row: 4, column: c + 1 });
-fields.push({ name: "main diagonal target", row: 4, column: 5 });
-fields.push({ name: "anti-diagonal target", row: 4, column: 0 });
-for (let r = 0; r < 4; ++r) fields.push({ name: `row ${r + 1} target`, row: r, column: 5 });
-for (let r = 0; r < 4; ++r) {
-  for (let c = 0; c < 4; ++c) {
-    fields.push({ name: `row ${r + 1}, column ${c + 1}`, row: r, column: c + 1, cell: true });
-  }
+for (const line of board.lines) {
+  const [before, last] = line.cells.slice(-2);
+  fields.push({
+    name: `${line.name} target`,
+    row: 2 * last.row - before.row - 1,
+    column: 2 * last.column - before.column,
+  });
 }
-export const targetCount = 10;
-export const cellCount = 16;
-export const cellField = (r, c) => targetCount + r * 4 + c;
+const fieldOf = [];  // by row and column, from 0
+board.cells.forEach((c, k) => {
+  fields.push({ name: c.name, row: c.row - 1, column: c.column, cell: true });
+  fieldOf[c.row - 1] ||= [];
+  fieldOf[c.row - 1][c.column - 1] = targetCount + k;
+});
+export const cellField = (r, c) => fieldOf[r][c];
 
 // The cells of each line, as field numbers, in target order.
-export const lines = [];
-for (let c = 0; c < 4; ++c) lines.push([0, 1, 2, 3].map((r) => cellField(r, c)));
-lines.push([0, 1, 2, 3].map((i) => cellField(i, i)));
-lines.push([0, 1, 2, 3].map((i) => cellField(i, 3 - i)));
-for (let r = 0; r < 4; ++r) lines.push([0, 1, 2, 3].map((c) => cellField(r, c)));
+export const lines = board.lines.map((line) => line.cells.map((c) => cellField(c.row - 1, c.column - 1)));
 
 // A cell typed as 0 (or +0, 00) is open, as the program reads it.
 export const isZero = (text) => /^\s*[+-]?0+\s*$/.test(text);

@@ -1,23 +1,34 @@
 // The play state, the page's own plain data (saved as JSON): the puzzle's
 // fields as typed, the player's values and notes in the open cells, which
-// values Solve filled in, the time spent, and the undo history. It knows
-// nothing about the puzzle's rules: every answer comes from the program.
-import { cellCount, fields, isZero, targetCount } from "./fields.js";
+// values Solve filled in, whether it is played, whether the player's solve
+// was announced, the time spent, and the undo history. It knows nothing
+// about the puzzle's rules: every fact from the program (a completion, a
+// hint's cells, whether the grid is right) is handed to the move that uses
+// it.
+//
+// Every change is a move: a pure function from one game to the next (the
+// game passed in is never changed), with no page and no program behind it.
+// The page applies a move through the history: as a step of its own
+// (`step`), which Undo takes back, or (`amend`) as a change of the present
+// that Undo goes back past, as it does for Play pressed, the game's
+// opening, the finish and the time.
+import { cellCount, isZero, targetCount } from "./fields.js";
 
+const fieldCount = targetCount + cellCount;
 // Steps kept to undo; older ones are forgotten first.
 const historyLimit = 100;
 
-export function newGame(texts = fields.map(() => "")) {
+export function newGame(texts = []) {
   return {
-    texts: fields.map((f, i) => {
+    texts: Array.from({ length: fieldCount }, (_, i) => {
       const text = texts[i] ?? "";
-      return f.cell && isZero(text) ? "" : text;
+      return i >= targetCount && isZero(text) ? "" : text;
     }),
     values: Array(cellCount).fill(""),  // "" or "1" to "9"
     notes: Array(cellCount).fill(0),    // bit d set: digit d noted
     solved: 0,                          // bit k set: cell k holds Solve's value
     elapsed: 0,                         // milliseconds spent playing
-    finished: false,                    // the grid was found complete and right
+    finished: false,                    // the player's solve was announced; the grid is right
     playing: false,                     // played, its givens fixed; else the puzzle is edited
     past: [],
     future: [],
@@ -29,6 +40,10 @@ export const isGiven = (game, i) => {
   const text = game.texts[i].trim();
   return text !== "" && !isZero(text);
 };
+// Whether cell k (0-15) is open: no given, so the player fills it.
+export const isOpen = (game, k) => !isGiven(game, targetCount + k);
+// Whether every open cell holds a value of the player's (or Solve's).
+export const isFull = (game) => game.values.every((v, k) => v !== "" || !isOpen(game, k));
 
 // The puzzle as the program reads it: its fields, open cells as "".
 export function puzzleTexts(game) {
@@ -45,47 +60,114 @@ export function filledLine(game) {
   return filledTexts(game).map((t, i) => (i >= targetCount && t === "" ? "0" : t)).join(" ");
 }
 
+// The notes of cell k as digits, in order.
+export const noteDigits = (game, k) =>
+  [1, 2, 3, 4, 5, 6, 7, 8, 9].filter((d) => game.notes[k] & (1 << d));
+
+// ------------------------------------------------------------- Moves
+// Each takes the game and what the move needs, and returns the next game;
+// a move that does not apply (a digit for a given cell) returns the game
+// as it was.
+
+const put = (array, k, value) => array.map((x, j) => (j === k ? value : x));
+const cleared = (game, k) => game.solved & ~(1 << k);
+// Solve's values belong to the puzzle they completed: an edit of the
+// puzzle takes them away, and leaves the player's own.
+const edited = (game, texts) => ({
+  ...game,
+  texts,
+  values: game.values.map((v, k) => (game.solved & (1 << k) ? "" : v)),
+  solved: 0,
+});
+
+// The player's value `digit` ("1" to "9") in open cell k.
+export const setValue = (game, k, digit) => (!isOpen(game, k) ? game
+  : { ...game, values: put(game.values, k, digit), solved: cleared(game, k) });
+// Note `digit` (1 to 9) of open cell k added, or taken away when noted.
+export const toggleNote = (game, k, digit) => (!isOpen(game, k) ? game
+  : { ...game, notes: put(game.notes, k, game.notes[k] ^ (1 << Number(digit))) });
+// Erase in open cell k: its value, or when it has none, its notes.
+export function erase(game, k) {
+  if (!isOpen(game, k)) return game;
+  if (game.values[k] !== "") return { ...game, values: put(game.values, k, ""), solved: cleared(game, k) };
+  return { ...game, notes: put(game.notes, k, 0) };
+}
+// Field i (0-25) of the puzzle typed as `text`: another puzzle.
+export const editField = (game, i, text) => edited(game, put(game.texts, i, text));
+// Solve: `completion`, the 16 cells of a completion of the puzzle, fills
+// the open cells as Solve's values, in place of the player's, and the
+// puzzle is played.
+export const solve = (game, completion) => ({
+  ...game,
+  playing: true,
+  values: completion.map((v, k) => (isOpen(game, k) ? String(v) : "")),
+  solved: game.values.reduce((mask, v, k) => (isOpen(game, k) ? mask | (1 << k) : mask), 0),
+});
+// A hint: each of `narrowed` ([{k, values}]) sets cell k's notes to the
+// values it is narrowed to; `placed` ({k, value}, or null) sets a value.
+export function hint(game, narrowed, placed) {
+  const notes = [...game.notes];
+  for (const { k, values } of narrowed) notes[k] = values.reduce((m, v) => m | (1 << v), 0);
+  const next = { ...game, notes };
+  return placed ? setValue(next, placed.k, String(placed.value)) : next;
+}
+// Restart: the player's values and notes go; the puzzle stays.
+export const restart = (game) => ({
+  ...game, values: Array(cellCount).fill(""), notes: Array(cellCount).fill(0), solved: 0,
+});
+// Clear: every field empty, to be edited.
+export const clear = (game) => ({
+  ...restart(game), texts: Array(fieldCount).fill(""), playing: false,
+});
+// Play pressed: the puzzle is played, or (`playing` false) edited; the
+// player's values and notes wait, hidden, while it is edited.
+export const setPlaying = (game, playing) => ({ ...game, playing });
+// The game as the page opens it: played when `readable`, the program's
+// word that every field can be read and the grid is not blank.
+export const opened = (game, readable) => setPlaying(game, readable);
+// Brings `finished` in line with `right`, the program's word on whether the
+// grid as it now stands is complete and right: a grid the player completed
+// (no value of Solve's in it) becomes finished, one that is no longer right
+// is not. The page announces the solve when this turns it on, so a grid
+// undone to right again is announced again.
+export function settle(game, right) {
+  if (!game.playing) return game;
+  if (right && game.solved === 0 && !game.finished) return { ...game, finished: true };
+  if (!right && game.finished) return { ...game, finished: false };
+  return game;
+}
+// The time spent so far, `elapsed` milliseconds.
+export const timed = (game, elapsed) => (elapsed === game.elapsed ? game : { ...game, elapsed });
+
+// ----------------------------------------------------------- History
+
+// What the history keeps of a game: what Undo brings back.
 const snapshot = (game) => ({
   texts: [...game.texts], values: [...game.values], notes: [...game.notes], solved: game.solved,
   playing: game.playing,
 });
-function restore(game, snap) {
-  game.playing = snap.playing;
-  game.texts = [...snap.texts];
-  game.values = [...snap.values];
-  game.notes = [...snap.notes];
-  game.solved = snap.solved;
-}
-const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+const restore = (game, snap) => ({ ...game, ...snapshot(snap) });
+const same = (a, b) => JSON.stringify(snapshot(a)) === JSON.stringify(snapshot(b));
 
-// Applies `change` (a function of the game) as one step of the history;
-// returns whether it changed the grid (a change that changes nothing is no
-// step).
-export function step(game, change) {
-  const before = snapshot(game);
-  change(game);
-  if (same(before, snapshot(game))) return false;
-  game.past.push(before);
-  if (game.past.length > historyLimit) game.past.shift();
-  game.future = [];
-  return true;
+// `next`, a move's result from `game`, as one step of the history; `game`
+// itself when the move changes nothing Undo would bring back (no step).
+export function step(game, next) {
+  if (same(game, next)) return game;
+  return { ...next, past: [...game.past, snapshot(game)].slice(-historyLimit), future: [] };
 }
+// `next` in place of the present, with no step of its own: `game`'s history
+// stays, and Undo goes back past the change.
+export const amend = (game, next) => ({ ...next, past: game.past, future: game.future });
+// The step before, or `game` itself when there is none.
 export function undo(game) {
-  if (game.past.length === 0) return false;
-  game.future.push(snapshot(game));
-  restore(game, game.past.pop());
-  return true;
+  if (game.past.length === 0) return game;
+  return { ...restore(game, game.past.at(-1)), past: game.past.slice(0, -1), future: [...game.future, snapshot(game)] };
 }
+// The step Undo took back last, or `game` itself when there is none.
 export function redo(game) {
-  if (game.future.length === 0) return false;
-  game.past.push(snapshot(game));
-  restore(game, game.future.pop());
-  return true;
+  if (game.future.length === 0) return game;
+  return { ...restore(game, game.future.at(-1)), past: [...game.past, snapshot(game)], future: game.future.slice(0, -1) };
 }
-
-// The notes of cell k as digits, in order.
-export const noteDigits = (game, k) =>
-  [1, 2, 3, 4, 5, 6, 7, 8, 9].filter((d) => game.notes[k] & (1 << d));
 
 // A game read back from storage, or null when it is not one this page
 // wrote: it is then ignored, never trusted.
@@ -94,7 +176,7 @@ export function saneGame(data) {
     a.every((t) => typeof t === "string" && (!pattern || pattern.test(t)));
   const masks = (a) => Array.isArray(a) && a.length === cellCount &&
     a.every((m) => Number.isInteger(m) && m >= 0 && m < 1024);
-  const saneSnap = (s) => s !== null && typeof s === "object" && strings(s.texts, fields.length) &&
+  const saneSnap = (s) => s !== null && typeof s === "object" && strings(s.texts, fieldCount) &&
     strings(s.values, cellCount, /^[1-9]?$/) && masks(s.notes) && Number.isInteger(s.solved) &&
     typeof s.playing === "boolean";
   if (!saneSnap(data) || !Array.isArray(data.past) || !Array.isArray(data.future) ||
@@ -102,11 +184,11 @@ export function saneGame(data) {
       !Number.isFinite(data.elapsed) || data.elapsed < 0 || typeof data.finished !== "boolean") {
     return null;
   }
-  const game = newGame();
-  restore(game, data);
-  game.past = data.past.map((s) => ({ ...snapshot(s) }));
-  game.future = data.future.map((s) => ({ ...snapshot(s) }));
-  game.elapsed = data.elapsed;
-  game.finished = data.finished;
-  return game;
+  return {
+    ...restore(newGame(), data),
+    past: data.past.map(snapshot),
+    future: data.future.map(snapshot),
+    elapsed: data.elapsed,
+    finished: data.finished,
+  };
 }

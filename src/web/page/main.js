@@ -2,19 +2,22 @@
 // Every answer (solving, counting, listing, hints, explanations, new puzzles, whether a
 // number is one the program reads, whether a finished grid is right) comes
 // from the compiled program through sumgridApi() (api.js, loaded before this
-// script as sumgrid-page.js); the only arithmetic here is the line sums shown
-// while playing. What the person does is kept in the game (game.js), plain
-// data that storage.js writes to localStorage at every change.
+// script as sumgrid-page.js), worked out for each draw in workings.js. What
+// the person does is kept in the game (game.js), plain data changed only by
+// its moves, that storage.js writes to localStorage at every change.
 import { board, drawBoard } from "./board.js";
 import { clockText, createClock } from "./clock.js";
 import { cellField, fieldAt, fields, lines, targetCount } from "./fields.js";
+import * as moves from "./game.js";
 import {
-  filledLine, filledTexts, isGiven, newGame, noteDigits, puzzleLine, puzzleTexts, redo, step, undo,
+  amend, filledLine, filledTexts, isFull, isGiven, newGame, noteDigits, puzzleLine, puzzleTexts, redo,
+  step, undo,
 } from "./game.js";
 import { fillScreenSheet, fillSheet } from "./print.js";
-import { grouped, showCheck, suggestion } from "./setter.js";
+import { showCheck, suggestion } from "./setter.js";
 import * as storage from "./storage.js";
 import { closeWalkthrough, openWalkthrough, repaint } from "./walkthrough.js";
+import { grouped, lineStates, rememberingEngine, workOut } from "./workings.js";
 
 drawBoard();
 const status = document.getElementById("status");
@@ -25,17 +28,27 @@ const capital = (text) => text[0].toUpperCase() + text.slice(1);
 
 // ------------------------------------------------------------ The bridge
 
-let api = null;  // sumgridApi() once the WebAssembly has started
+let api = null;     // sumgridApi() once the WebAssembly has started
+let engine = null;  // its answers for the draws, remembered (workings.js)
 const ready = createSumgridWasm().then((wasm) => {
   api = sumgridApi(wasm);
+  engine = rememberingEngine(api);
 });
 
 // ------------------------------------------------------------- State
 
-let game = newGame();
-let notesMode = false;   // a digit typed toggles a note instead of setting the value
-let selected = null;     // the field number of the cell the digit pad acts on
-let storedKey = null;    // the puzzle line the game was last stored under
+// All the page holds: the game, which only its moves change, and what the
+// page keeps beside it.
+const state = {
+  game: newGame(),
+  notesMode: false,    // a digit typed toggles a note instead of setting the value
+  selected: null,      // the field number of the cell the digit pad acts on
+  storedKey: null,     // the puzzle line the game was last stored under
+  shownFragment: "",   // the URL fragment the page last showed or read
+  listing: null,       // All's list, {line, total, first}, while shown
+  used: { seed: null, difficulty: null },  // the seed and difficulty of the last New or Print
+  sheetMade: false,    // Print made the sheet, to be printed once
+};
 
 const clockOutput = document.getElementById("clock-time");
 const clock = createClock((ms) => { clockOutput.textContent = clockText(ms); });
@@ -51,22 +64,24 @@ storage.whenLost(() => {
 // puzzle moves its progress to the new puzzle line.
 function keep() {
   if (!api) return;
-  clock.settle();
+  state.game = amend(state.game, moves.timed(state.game, clock.elapsed()));
+  const { game, storedKey } = state;
   const key = puzzleLine(game);
   storage.save(key, game, storedKey !== key ? storedKey : undefined);
-  storedKey = key;
-}
-
-// Whether the grid is complete and right: the program finds the filled grid,
-// read as a puzzle, to have its one completion.
-function gridIsRight() {
-  if (game.values.some((v, k) => v === "" && !isGiven(game, targetCount + k))) return false;
-  return api.count(filledLine(game)) === "1";
+  state.storedKey = key;
 }
 
 // Brings the fields, marks, sums, notes, buttons and clock in line with the
-// game and the mode.
+// game and the mode; returns whether the grid is complete and right.
 function render() {
+  const work = workOut(engine, state.game);
+  draw(work);
+  return work?.right ?? false;
+}
+// Draws the game as worked out in `work` (workOut's, null before the
+// program has started).
+function draw(work) {
+  const { game, selected, notesMode } = state;
   fields.forEach((f, i) => {
     const k = i - targetCount;
     let text = game.texts[i];
@@ -98,28 +113,23 @@ function render() {
   button("undo").disabled = game.past.length === 0;
   button("redo").disabled = game.future.length === 0;
   for (const id of ["play-tools", "digit-pad", "clock"]) button(id).hidden = !game.playing;
-  validate();
-  showSums();
-  const right = game.playing && gridIsRight();
+  if (work) drawChecks(work);
+  showSums(work?.sums ?? []);
+  const right = work?.right ?? false;
   board.classList.toggle("finished", right);
   clock.run(game.playing && right === false && document.visibilityState === "visible");
   repaint();
-  return right;
 }
 
 // Marks every field the program would not read, each with its message, and
 // describes each field: a bad one by its message, a target while playing
 // by its line's sum, a cell by its notes; then the setter's check follows
-// the puzzle as typed. Returns whether all can be read.
-function validate(asked = false) {
-  if (!api) return false;
+// the puzzle as typed.
+function drawChecks({ errors, check }) {
+  const { game } = state;
   errorList.replaceChildren();
-  // A blank grid waits for a puzzle; it is not wrong until asked of.
-  const blank = !asked && game.texts.every((t) => t.trim() === "");
-  let good = true;
-  puzzleTexts(game).forEach((text, i) => {
+  errors.forEach((message, i) => {
     const f = fields[i];
-    const message = blank ? "" : api.fieldError(i + 1, f.cell ? text : game.texts[i]);
     f.slot.classList.toggle("bad", message !== "");
     f.input.setAttribute("aria-invalid", message !== "" ? "true" : "false");
     let describedBy = null;
@@ -128,7 +138,6 @@ function validate(asked = false) {
       if (game.playing && f.sum) describedBy = f.sum.id;
       if (f.cell && f.noteWords.textContent !== "") describedBy = f.noteWords.id;
     } else {
-      good = false;
       f.mark.textContent = "!";
       const item = document.createElement("li");
       item.id = `error-${i + 1}`;
@@ -143,8 +152,15 @@ function validate(asked = false) {
     if (describedBy) f.input.setAttribute("aria-describedby", describedBy);
     else f.input.removeAttribute("aria-describedby");
   });
-  showCheck(api, game, (i) => fields[i].slot.classList.contains("bad"));
-  return good && !blank;
+  showCheck(check, game.playing);
+}
+// Marks the fields as the program reads them, a blank grid too when
+// `asked`; returns whether every field can be read.
+function validate(asked = false) {
+  const work = workOut(engine, state.game, asked);
+  if (!work) return false;
+  drawChecks(work);
+  return work.readable;
 }
 
 // Runs `action` on the puzzle line once every field can be read.
@@ -152,34 +168,34 @@ function withPuzzle(action) {
   if (!api) { say("Still starting; try again in a moment."); return; }
   if (!validate(true)) { say("Some fields cannot be read: see the marks and messages."); return; }
   try {
-    action(puzzleLine(game));
+    action(puzzleLine(state.game));
   } catch (error) {
     say(error.message.replace(/^sumgrid: (line 1: )?/, ""));
   }
 }
 
-// Applies `change` to the game as one step of its history and shows it.
-// The status then says `words`, or "Solved in 3:12" when this step finished
-// the grid while playing, or nothing: it always speaks of the grid as it is.
-function change(edit, words) {
+// Takes `next`, a move's result from the game, as one step of its history
+// and shows it; returns whether it was a step (a move that changes nothing
+// is none). The status then says `words`, or "Solved in 3:12" when this
+// step finished the grid while playing, or nothing: it always speaks of the
+// grid as it is.
+function change(next, words) {
   closeWalkthrough();
   clearHint();
-  if (!step(game, edit)) return false;
+  const stepped = step(state.game, next);
+  if (stepped === state.game) return false;
+  state.game = stepped;
   afterChange(words);
   return true;
 }
 function afterChange(words) {
   hideCompletions();
   const right = render();
-  if (game.playing) {
-    const byPlayer = game.solved === 0;
-    if (right && byPlayer && !game.finished) {
-      clock.run(false);
-      game.finished = true;
-      words = `Solved in ${clockText(game.elapsed)}. Every line meets its target.`;
-    } else if (!right) {
-      game.finished = false;
-    }
+  const wasFinished = state.game.finished;
+  state.game = amend(state.game, moves.settle(state.game, right));
+  if (state.game.finished && !wasFinished) {
+    clock.run(false);
+    words = `Solved in ${clockText(clock.elapsed())}. Every line meets its target.`;
   }
   // What was said (a hint, a check, "Solved") was about the grid before.
   say(words ?? "");
@@ -191,18 +207,17 @@ function afterChange(words) {
 // puzzle can be read.
 function begin(next, words) {
   closeWalkthrough();
-  game = next;
+  state.game = next;
   clearHint();
   hideCompletions();
-  selected = null;
-  clock.use(game);
-  game.playing = false;
-  render();
-  game.playing = validate() && fields.some((f, i) => !f.cell || isGiven(game, i));
+  state.selected = null;
+  clock.use(next.elapsed);
+  state.game = amend(next, moves.opened(next, validate()));
   const right = render();
-  storedKey = puzzleLine(game);
+  const { game } = state;
+  state.storedKey = puzzleLine(game);
   keep();
-  say(words ?? (game.playing ? (right && game.finished ? `Solved in ${clockText(game.elapsed)}.` : "") : ""));
+  say(words ?? (game.playing ? (right && game.finished ? `Solved in ${clockText(clock.elapsed())}.` : "") : ""));
 }
 // Opens the puzzle with fields `texts`, with its own progress if it was
 // played before.
@@ -216,23 +231,22 @@ function openPuzzle(texts, words) {
 // The puzzle lives in the fragment, one field after another, so that a
 // link shares it and Back and Forward step through its versions.
 function fragment() {
-  return "#" + puzzleTexts(game).map(encodeURIComponent).join(",");
+  return "#" + puzzleTexts(state.game).map(encodeURIComponent).join(",");
 }
-let shownFragment = "";
 // Each history entry keeps the New fields as they were for its puzzle, so
 // that Back and Forward bring them back with it.
 function remember(replace) {
   const next = fragment();
-  if (next !== location.hash && next !== shownFragment) {
-    shownFragment = next;
+  if (next !== location.hash && next !== state.shownFragment) {
+    state.shownFragment = next;
     if (replace) location.replace(next); else location.hash = next;
   }
   history.replaceState(makerState(), "");
 }
 function loadFragment() {
   const hash = location.hash;
-  if (hash === shownFragment) return;
-  shownFragment = hash;
+  if (hash === state.shownFragment) return;
+  state.shownFragment = hash;
   const parts = hash.slice(1).split(",");
   if (parts.length !== fields.length) return;
   setMakerState(history.state);
@@ -247,37 +261,22 @@ const digitOf = (event) => {
   if (code) return code[1];
   return /^[1-9]$/.test(event.key) ? event.key : null;
 };
-const openCell = (i) => i !== null && fields[i].cell && !isGiven(game, i);
+const openCell = (i) => i !== null && fields[i].cell && !isGiven(state.game, i);
 
 // A digit for the open cell `i` while playing: its value, or with notes
 // on (or Shift held) a note added or taken away.
 function enterDigit(i, digit, asNote) {
   if (!openCell(i)) return;
   const k = i - targetCount;
-  if (asNote) {
-    change((g) => { g.notes[k] ^= 1 << Number(digit); });
-    return;
-  }
-  change((g) => {
-    g.values[k] = digit;
-    g.solved &= ~(1 << k);
-  });
+  change((asNote ? moves.toggleNote : moves.setValue)(state.game, k, digit));
 }
 // Erase: the cell's value, or when it has none, its notes.
 function erase(i) {
   if (!openCell(i)) return;
-  const k = i - targetCount;
-  change((g) => {
-    if (g.values[k] !== "") {
-      g.values[k] = "";
-      g.solved &= ~(1 << k);
-    } else {
-      g.notes[k] = 0;
-    }
-  });
+  change(moves.erase(state.game, i - targetCount));
 }
 
-const moves = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
+const arrows = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
 // While playing, an arrow goes to the next open cell its way: left and
 // right in reading order, up and down column by column, on into the next
 // row or column; at the grid's first or last open cell it stays.
@@ -296,10 +295,10 @@ board.addEventListener("keydown", (event) => {
   const i = Number(event.target.dataset.field);
   const f = fields[i];
   if (!f) return;
-  const move = moves[event.key];
+  const move = arrows[event.key];
   if (move && !event.altKey && !event.ctrlKey && !event.metaKey) {
     event.preventDefault();
-    if (game.playing) { moveAmongOpen(f, move); return; }
+    if (state.game.playing) { moveAmongOpen(f, move); return; }
     let row = f.row, column = f.column;
     for (;;) {
       row += move[0];
@@ -311,11 +310,11 @@ board.addEventListener("keydown", (event) => {
   }
   // While playing, an open cell holds one digit: a digit replaces what is
   // there, or toggles a note; Backspace and Delete erase.
-  if (!game.playing || !openCell(i) || event.ctrlKey || event.metaKey || event.altKey) return;
+  if (!state.game.playing || !openCell(i) || event.ctrlKey || event.metaKey || event.altKey) return;
   const digit = digitOf(event);
   if (digit) {
     event.preventDefault();
-    enterDigit(i, digit, notesMode || event.shiftKey);
+    enterDigit(i, digit, state.notesMode || event.shiftKey);
   } else if (event.key === "Backspace" || event.key === "Delete") {
     event.preventDefault();
     erase(i);
@@ -326,25 +325,21 @@ board.addEventListener("input", (event) => {
   const i = Number(event.target.dataset.field);
   const f = fields[i];
   if (!f) return;
-  if (game.playing && openCell(i)) {
+  if (state.game.playing && openCell(i)) {
     const digit = f.input.value.replace(/[^1-9]/g, "").slice(-1);
-    if (digit === "") erase(i); else enterDigit(i, digit, notesMode);
+    if (digit === "") erase(i); else enterDigit(i, digit, state.notesMode);
     render();
     return;
   }
   // An edit makes another puzzle: the completion Solve filled in belongs
   // to the old one and goes; the player's own values stay.
-  change((g) => {
-    g.texts[i] = f.input.value;
-    g.values = g.values.map((v, k) => (g.solved & (1 << k) ? "" : v));
-    g.solved = 0;
-  });
+  change(moves.editField(state.game, i, f.input.value));
 });
 board.addEventListener("focusin", (event) => {
   const i = Number(event.target.dataset.field);
   if (!fields[i]?.cell) return;
-  selected = i;
-  if (game.playing) render();
+  state.selected = i;
+  if (state.game.playing) render();
 });
 
 // Undo and Redo: Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z (Cmd on a Mac), but for
@@ -352,7 +347,9 @@ board.addEventListener("focusin", (event) => {
 function undoOrRedo(back) {
   closeWalkthrough();
   clearHint();
-  if (!(back ? undo(game) : redo(game))) return;
+  const next = (back ? undo : redo)(state.game);
+  if (next === state.game) return;
+  state.game = next;
   afterChange(undefined);
 }
 button("undo").addEventListener("click", () => undoOrRedo(true));
@@ -397,7 +394,7 @@ document.addEventListener("paste", (event) => {
 // ------------------------------------------------------ Notes and the pad
 
 button("notes").addEventListener("click", () => {
-  notesMode = !notesMode;
+  state.notesMode = !state.notesMode;
   render();
 });
 const pad = button("digit-pad");
@@ -406,16 +403,13 @@ pad.addEventListener("mousedown", (event) => event.preventDefault());
 pad.addEventListener("click", (event) => {
   const key = event.target.closest("button")?.dataset.digit;
   if (key === undefined) return;
+  const { selected } = state;
   if (!openCell(selected)) { say("Select an open cell first, then a digit."); return; }
-  if (key === "erase") erase(selected); else enterDigit(selected, key, notesMode);
+  if (key === "erase") erase(selected); else enterDigit(selected, key, state.notesMode);
 });
 
 button("restart").addEventListener("click", () => {
-  change((g) => {
-    g.values.fill("");
-    g.notes.fill(0);
-    g.solved = 0;
-  }, "Restarted: your values and notes are cleared; Undo brings them back.");
+  change(moves.restart(state.game), "Restarted: your values and notes are cleared; Undo brings them back.");
 });
 
 // ------------------------------------------------------------- Actions
@@ -427,21 +421,13 @@ button("solve").addEventListener("click", () => withPuzzle((line) => {
   const total = api.count(line);
   const first = total === "1" ? "its only completion"
     : `the first of its ${grouped(total)} completions (All lists them)`;
+  const { game } = state;
   const had = game.values.some((v, k) => v !== "" && !isGiven(game, targetCount + k));
-  const changed = change((g) => {
-    g.playing = true;
-    g.solved = 0;
-    g.values = values.map((v, k) => {
-      if (isGiven(g, targetCount + k)) return "";
-      g.solved |= 1 << k;
-      return v;
-    });
-  }, had ? `Solved: the open cells hold ${first}. Your values were replaced; Undo brings them back.`
-         : `Solved: the open cells hold ${first}.`);
-  if (!changed) {
-    game.playing = true;
-    render();
-  }
+  // Solve changes nothing when the grid is already played and solved so.
+  const changed = change(moves.solve(game, values),
+    had ? `Solved: the open cells hold ${first}. Your values were replaced; Undo brings them back.`
+        : `Solved: the open cells hold ${first}.`);
+  if (!changed) render();
 }));
 
 button("count").addEventListener("click", () => withPuzzle((line) => {
@@ -451,7 +437,6 @@ button("count").addEventListener("click", () => withPuzzle((line) => {
 
 // All: the completions a page at a time, with their number.
 const pageSize = 6;
-let listing = null;  // {line, total, first}
 const pageField = document.getElementById("page-number");
 const pageError = document.getElementById("page-error");
 function showPageError(text) {
@@ -471,7 +456,7 @@ function smallGrid(text, label) {
   return table;
 }
 function showCompletions() {
-  const { line, total, first } = listing;
+  const { line, total, first } = state.listing;
   const last = Math.min(first + pageSize, Number(total));
   const grids = Number(total) === 0 ? [] : api.all(line, last).split("\n\n").slice(first);
   const holder = document.getElementById("completions-grids");
@@ -486,30 +471,30 @@ function showCompletions() {
   document.getElementById("completions").hidden = false;
 }
 function hideCompletions() {
-  listing = null;
+  state.listing = null;
   document.getElementById("completions").hidden = true;
 }
 button("all").addEventListener("click", () => withPuzzle((line) => {
-  listing = { line, total: api.count(line), first: 0 };
+  state.listing = { line, total: api.count(line), first: 0 };
   showCompletions();
-  say(`${grouped(listing.total)} ${listing.total === "1" ? "completion" : "completions"}, listed below.`);
+  say(`${grouped(state.listing.total)} ${state.listing.total === "1" ? "completion" : "completions"}, listed below.`);
 }));
 button("previous-page").addEventListener("click", () => {
-  if (!listing) return;
-  listing.first = Math.max(0, listing.first - pageSize);
+  if (!state.listing) return;
+  state.listing.first = Math.max(0, state.listing.first - pageSize);
   showCompletions();
 });
 button("next-page").addEventListener("click", () => {
-  if (!listing) return;
-  listing.first += pageSize;
+  if (!state.listing) return;
+  state.listing.first += pageSize;
   showCompletions();
 });
 // The page typed in the Page field, by Go or Enter. Listing a far page
 // lists every completion before it, which the open grid's last page does in
 // a moment.
 function goToPage() {
-  if (!listing) return;
-  const pages = Math.ceil(Number(listing.total) / pageSize);
+  if (!state.listing) return;
+  const pages = Math.ceil(Number(state.listing.total) / pageSize);
   const typed = pageField.value.trim();
   const n = /^\d+$/.test(typed) ? Number(typed) : NaN;
   if (!(n >= 1 && n <= pages)) {
@@ -517,7 +502,7 @@ function goToPage() {
     showPageError(typed === "" ? `Page: ${range}.` : `Page ${typed} is not in the list: ${range}.`);
     return;
   }
-  listing.first = (n - 1) * pageSize;
+  state.listing.first = (n - 1) * pageSize;
   showCompletions();
 }
 button("go-page").addEventListener("click", goToPage);
@@ -528,13 +513,7 @@ pageField.addEventListener("keydown", (event) => {
 });
 
 button("clear").addEventListener("click", () => {
-  change((g) => {
-    g.playing = false;
-    g.texts.fill("");
-    g.values.fill("");
-    g.notes.fill(0);
-    g.solved = 0;
-  }, "Cleared; Undo brings the puzzle back.");
+  change(moves.clear(state.game), "Cleared; Undo brings the puzzle back.");
   render();
 });
 
@@ -543,14 +522,14 @@ button("clear").addEventListener("click", () => {
 const seedField = document.getElementById("seed");
 const seedHint = document.getElementById("seed-hint");
 const difficulty = document.getElementById("difficulty");
-// The seed and difficulty of the last New or Print: pressed again with both
-// unchanged, New would repeat its puzzle, so it draws a fresh seed instead.
-let used = { seed: null, difficulty: null };
+// state.used, the seed and difficulty of the last New or Print: pressed
+// again with both unchanged, New would repeat its puzzle, so it draws a
+// fresh seed instead.
 // The seed field is the person's: New uses the seed as shown, unless the
 // field is empty or New would only repeat the last puzzle.
 function freshSeedNeeded() {
   const typed = seedField.value.trim();
-  return typed === "" || (typed === used.seed && difficulty.value === used.difficulty);
+  return typed === "" || (typed === state.used.seed && difficulty.value === state.used.difficulty);
 }
 function showSeedHint() {
   seedHint.textContent = freshSeedNeeded() ? "New draws a fresh seed."
@@ -566,20 +545,20 @@ function generate(n) {
   const seed = nextSeed();
   const text = api.generate(String(n), seed, difficulty.value || undefined);
   seedField.value = seed;
-  used = { seed, difficulty: difficulty.value };
+  state.used = { seed, difficulty: difficulty.value };
   showSeedHint();
   return { seed, lines: text.split("\n").filter((l) => !l.startsWith("#")) };
 }
 function makerState() {
-  return { seed: seedField.value, difficulty: difficulty.value, used };
+  return { seed: seedField.value, difficulty: difficulty.value, used: state.used };
 }
 // The New fields as a history entry kept them; cleared for an entry
 // that kept none (a puzzle opened from a link).
-function setMakerState(state) {
-  seedField.value = typeof state?.seed === "string" ? state.seed : "";
-  const level = typeof state?.difficulty === "string" ? state.difficulty : "";
+function setMakerState(kept) {
+  seedField.value = typeof kept?.seed === "string" ? kept.seed : "";
+  const level = typeof kept?.difficulty === "string" ? kept.difficulty : "";
   difficulty.value = [...difficulty.options].some((o) => o.value === level) ? level : "";
-  used = state?.used && typeof state.used === "object" ? state.used : { seed: null, difficulty: null };
+  state.used = kept?.used && typeof kept.used === "object" ? kept.used : { seed: null, difficulty: null };
   showSeedHint();
 }
 // Today's puzzle: the program's puzzle for the seed YYYYMMDD of the
@@ -620,37 +599,26 @@ button("new").addEventListener("click", () => {
 
 // Play, pressed again, leaves the puzzle to be edited; the player's values
 // and notes wait, hidden, for the next Play.
+const setPlaying = (playing) => {
+  state.game = amend(state.game, moves.setPlaying(state.game, playing));
+  render();
+};
 button("play").addEventListener("click", () => {
-  if (game.playing) {
-    game.playing = false;
-    render();
+  if (state.game.playing) {
+    setPlaying(false);
     say("Editing the puzzle: what you type now is part of it. Press Play to play it.");
     return;
   }
   withPuzzle(() => {
-    game.playing = true;
-    render();
+    setPlaying(true);
     say("Playing: type 1 to 9 in the open cells.");
   });
 });
 
-// Each line's sum so far against its target: "met" when complete and
-// equal, "over" when past it, "short" when complete and below it.
-function lineStates() {
-  const texts = filledTexts(game);
-  return lines.map((cells, t) => {
-    const values = cells.map((i) => (texts[i] === "" ? null : Number(texts[i])));
-    const sum = values.reduce((s, v) => s + (v ?? 0), 0);
-    const target = Number(game.texts[t].trim());
-    const full = values.every((v) => v !== null);
-    const state = full && sum === target ? "met" : sum > target ? "over"
-                : full ? "short" : "open";
-    return { sum, target, full, state };
-  });
-}
 const stateWords = { met: "met ✓", over: "over ▲", short: "short ▼", open: "" };
-function showSums() {
-  const states = game.playing ? lineStates() : [];
+// Shows each line's sum against its target, `states` from lineStates(),
+// or none when `states` is empty.
+function showSums(states) {
   fields.slice(0, targetCount).forEach((f, t) => {
     const s = states[t];
     // Two short lines, so that the text fits under a column target.
@@ -661,13 +629,15 @@ function showSums() {
 }
 
 button("check").addEventListener("click", () => {
+  const { game } = state;
   if (!game.playing) { say("Check looks at your answers while playing: press Play or New first."); return; }
-  if (gridIsRight()) { say("Solved! Every line meets its target."); return; }
-  const wrong = lineStates().map((s, t) => (s.state === "over" || s.state === "short" ? fields[t].name.replace(/ target$/, "") : null))
+  if (!api) return;
+  if (workOut(engine, game).right) { say("Solved! Every line meets its target."); return; }
+  const wrong = lineStates(game).map((s, t) => (s.state === "over" || s.state === "short" ? fields[t].name.replace(/ target$/, "") : null))
     .filter((n) => n !== null);
   if (wrong.length > 0) { say(`Wrong: ${wrong.join(", ")}.`); return; }
-  const open = game.values.some((v, k) => v === "" && !isGiven(game, targetCount + k));
-  if (api.count(filledLine(game)) === "0") {
+  const open = !isFull(game);
+  if (engine.count(filledLine(game)) === "0") {
     say("No line is wrong yet, but these values cannot all stay: the puzzle has no completion with them.");
     return;
   }
@@ -679,13 +649,9 @@ button("check").addEventListener("click", () => {
 // Suggest a given: the program's given for a puzzle with several
 // completions, added as one step that Undo takes back.
 button("suggest").addEventListener("click", () => withPuzzle(() => {
-  const s = suggestion(api, game);
+  const s = suggestion(api, state.game);
   if (s.words !== undefined) { say(`${capital(s.words)}.`); return; }
-  change((g) => {
-    g.texts[s.field] = s.value;
-    g.values = g.values.map((v, k) => (g.solved & (1 << k) ? "" : v));
-    g.solved = 0;
-  }, `Suggested: ${s.cell} is ${s.value}. Undo takes it back.`);
+  change(moves.editField(state.game, s.field, s.value), `Suggested: ${s.cell} is ${s.value}. Undo takes it back.`);
 }));
 
 // ------------------------------------------------------------ Hint
@@ -714,30 +680,23 @@ function markStep(step, mark) {
   const target = lines.findIndex((l) => sameCells(l, cells));
   for (const i of target >= 0 ? [target] : cells) fields[i].slot.classList.add(mark);
 }
-// Writes `value` into the cell at `cell` of game `g` as the player's own.
-function place(g, cell, value) {
-  const k = fieldOf(cell) - targetCount;
-  g.values[k] = String(value);
-  g.solved &= ~(1 << k);
-}
+// The cell at `cell` ({row, column}) as a cell number, 0-15.
+const cellOf = (cell) => fieldOf(cell) - targetCount;
 button("hint").addEventListener("click", () => withPuzzle((line) => {
   clearHint();
+  const { game } = state;
   const hint = api.hintSteps(game.playing ? filledLine(game) : line);
   let words = `Hint: ${hint.sentence}`;
   const placed = hint.kind === "value" ? hint.steps.at(-1) : null;
   const narrowing = hint.steps.filter((s) => s.cell && s.values.length > 1);
   let searched = false;
   if (game.playing && hint.kind !== "none") {
-    const noted = change((g) => {
-      for (const s of narrowing) {
-        g.notes[fieldOf(s.cell) - targetCount] = s.values.reduce((m, v) => m | (1 << v), 0);
-      }
-      if (placed) place(g, placed.cell, placed.values[0]);
-    });
+    const noted = change(moves.hint(game, narrowing.map((s) => ({ k: cellOf(s.cell), values: s.values })),
+                                    placed && { k: cellOf(placed.cell), value: placed.values[0] }));
     if (hint.kind === "narrows" && noted) {
       words += ". The marked cells' notes hold what it narrows them to; Hint again goes on.";
     } else if (hint.kind === "narrows" && hint.search) {
-      searched = change((g) => place(g, hint.search, hint.search.value));
+      searched = change(moves.setValue(state.game, cellOf(hint.search), String(hint.search.value)));
       words += `. The rules go no further; by search the one completion has ${hint.search.value}` +
         ` in row ${hint.search.row}, column ${hint.search.column}.`;
     }
@@ -746,7 +705,7 @@ button("hint").addEventListener("click", () => withPuzzle((line) => {
     words += ". Show wrong values marks where yours differ from the completion.";
     wrongButton.hidden = false;
   }
-  if (!game.finished) say(words);
+  if (!state.game.finished) say(words);
   // A value is marked with its line; a narrowing only by its cells, framed
   // apart, as it gives no digit to type. Editing, the first step is marked.
   if (searched) {
@@ -764,7 +723,7 @@ wrongButton.addEventListener("click", () => withPuzzle((line) => {
   const answer = api.solve(line);
   if (answer === "none") { say("The puzzle itself has no completion."); return; }
   const values = answer.split(" ").slice(targetCount);
-  const wrong = game.values.map((v, k) => (v !== "" && v !== values[k] ? k : -1)).filter((k) => k >= 0);
+  const wrong = state.game.values.map((v, k) => (v !== "" && v !== values[k] ? k : -1)).filter((k) => k >= 0);
   for (const k of wrong) fields[targetCount + k].slot.classList.add("wrong");
   say(wrong.length === 0 ? "None of your values is wrong."
     : `Struck through: ${wrong.map((k) => fields[targetCount + k].name).join("; ")}.`);
@@ -775,7 +734,7 @@ wrongButton.addEventListener("click", () => withPuzzle((line) => {
 
 button("explain").addEventListener("click", () => withPuzzle((line) => {
   clearHint();
-  openWalkthrough(api.steps(line), puzzleTexts(game).slice(targetCount), render);
+  openWalkthrough(api.steps(line), puzzleTexts(state.game).slice(targetCount), render);
   say("");
 }));
 
@@ -788,21 +747,21 @@ function makeSheet() {
 }
 // The sheet Print made is printed once; any other printing (Ctrl+P, the
 // browser's menu) prints the puzzle on screen, the player's values too.
-let sheetMade = false;
 window.addEventListener("beforeprint", () => {
-  if (sheetMade) return;
+  if (state.sheetMade) return;
+  const { game } = state;
   const texts = game.playing ? filledTexts(game) : puzzleTexts(game);
   const played = game.playing
     ? game.values.map((v, k) => (v !== "" && !isGiven(game, targetCount + k) ? k : -1)).filter((k) => k >= 0)
     : [];
   fillScreenSheet(texts, played);
 });
-window.addEventListener("afterprint", () => { sheetMade = false; });
+window.addEventListener("afterprint", () => { state.sheetMade = false; });
 button("print").addEventListener("click", () => {
   if (!api) return;
   try {
     const n = makeSheet();
-    sheetMade = true;
+    state.sheetMade = true;
     say(`A sheet of ${n} puzzles is ready to print.`);
     window.print();
   } catch (error) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "sumgrid/count.hpp"
 #include "sumgrid/solver.hpp"
 
 namespace sumgrid::plain {

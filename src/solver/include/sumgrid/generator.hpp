@@ -62,6 +62,31 @@ inline constexpr int kDifficultyAttempts = 2000;
 // puzzle everywhere. Allocates nothing.
 bool generate_puzzle(Random& random, Difficulty difficulty, Grid& grid, Targets& targets);
 
+// The two halves of the functions above, for callers that spread the work
+// over threads: the draw, which takes all of a puzzle's randomness and costs
+// little, and the opening, which takes none and costs the rest. A Draw is a
+// filled grid (every cell given), the ten line sums it meets as targets, and
+// the order in which its cells are offered for opening.
+struct Draw {
+  Grid grid;
+  Targets targets{};
+  std::array<int, 16> order{};
+};
+
+// Draws what generate_puzzle() and each attempt by difficulty draw from
+// `random`, leaving `random` as they leave it.
+Draw draw_puzzle(Random& random);
+
+// Opens `draw`'s cells as generate_puzzle() does, leaving the puzzle in
+// draw.grid: generate_puzzle(random, ...) is draw_puzzle then this.
+void open_puzzle(Draw& draw, UniquenessTest unique = has_one_completion);
+
+// One attempt of generate_puzzle() by difficulty on `draw`: opens its cells
+// and returns true when the puzzle left in draw.grid has exactly that grade.
+// generate_puzzle(random, difficulty, ...) is the first of up to
+// kDifficultyAttempts draws for which this returns true.
+bool open_to_difficulty(Draw& draw, Difficulty difficulty);
+
 // ------------------------------------------------------------ Shapes
 
 // How the pattern of a puzzle's givens may be symmetric: a cell with its image
@@ -113,5 +138,13 @@ bool givens_possible(const Shape& shape);
 // generate_puzzle() by difficulty makes. Allocates nothing.
 bool generate_puzzle(Random& random, const Shape& shape, std::optional<Difficulty> difficulty,
                      Grid& grid, Targets& targets);
+
+// One attempt of generate_puzzle() by shape on `draw`: opens its cells' orbits
+// as described there and returns true when the puzzle left in draw.grid has
+// the shape and, with a difficulty, that grade; false at once, the draw
+// untouched, when !givens_possible(shape). generate_puzzle(random, shape,
+// difficulty, ...) is the first of up to kDifficultyAttempts draws for which
+// this returns true. Takes no randomness; allocates nothing.
+bool open_to_shape(Draw& draw, const Shape& shape, std::optional<Difficulty> difficulty);
 
 }  // namespace sumgrid

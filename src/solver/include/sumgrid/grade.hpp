@@ -1,5 +1,6 @@
-// How a person solves a puzzle: a ladder of pencil-and-paper rules, the
-// grade that the hardest rule needed gives, and the steps themselves.
+// How a person solves a puzzle: the grade that the hardest rule needed
+// gives, the steps themselves and the hints (the rules, the grades and a
+// step: sumgrid/ladder.hpp).
 // docs/grading.md states each rule with a worked example.
 //
 // A cell's candidates are the values 1..9 it may still take, kept as a mask
@@ -14,66 +15,12 @@
 #include <optional>
 #include <string_view>
 
-#include "sumgrid/solver.hpp"
+#include "sumgrid/grid.hpp"
+#include "sumgrid/ladder.hpp"
 
 namespace sumgrid {
 
-// ------------------------------------------------------------- The ladder
-
-// The five difficulties, easiest first.
-enum class Difficulty : std::uint8_t { easy, medium, hard, expert, beyond };
-
-// "easy", "medium", "hard", "expert", "beyond".
-std::string_view difficulty_name(Difficulty difficulty);
-
-// The difficulty with that exact name (lower case), or nothing.
-std::optional<Difficulty> parse_difficulty(std::string_view name);
-
-// The rules, simplest first. Each maps to the difficulty named beside it.
-enum class Rule : std::uint8_t {
-  last_cell,     // easy: a line with one open cell decides it
-  bounds,        // medium: the least and greatest the other open cells can make
-  combinations,  // medium: some choice of the other cells' candidates must make the rest exactly
-  hidden_lines,  // hard: the first three rules on the four groups the targets imply
-  one_trial,     // expert: a candidate that leads, by the rules above, to a line that cannot be met
-};
-
-// "last cell", "bounds", "combinations", "hidden lines", "one trial".
-std::string_view rule_name(Rule rule);
-
-Difficulty difficulty_of(Rule rule);
-
-// -------------------------------------------------------- Lines and groups
-
-// The ten lines in Targets order (0..9), then the four groups of four cells
-// whose sums follow from the targets by adding and subtracting lines:
-inline constexpr int kCentre = 10;              // rows 1..2 x columns 1..2
-inline constexpr int kCorners = 11;             // (0,0) (0,3) (3,0) (3,3)
-inline constexpr int kOuterRowMiddles = 12;     // (0,1) (0,2) (3,1) (3,2)
-inline constexpr int kOuterColumnMiddles = 13;  // (1,0) (2,0) (1,3) (2,3)
-inline constexpr int kLineCount = 14;
-
-// The cell indices of line or group `line` (0..13).
-std::array<int, 4> line_cells(int line);
-
-// What the cells of `line` must add up to: the target for a line; for a
-// group, its sum as derived in docs/grading.md, or nothing when the targets
-// allow no completion at all (the rows and the columns differ in total, or
-// the derivation gives an odd double). Exact for any 32-bit targets.
-std::optional<std::int64_t> line_sum(const Targets& targets, int line);
-
 // ------------------------------------------------------------------ Grading
-
-// A puzzle's grade: the difficulty of the hardest rule needed when the
-// simplest rule that makes progress is always applied first; `beyond` when
-// the puzzle has one completion that the rules do not reach. `none` and
-// `several` are for puzzles with no completion and more than one.
-enum class Grade : std::uint8_t { easy, medium, hard, expert, beyond, none, several };
-
-// "easy" .. "beyond", "none", "several".
-std::string_view grade_name(Grade grade);
-
-constexpr Grade grade_of(Difficulty difficulty) { return static_cast<Grade>(difficulty); }
 
 // The grade of the puzzle whose givens are the fixed cells of `grid` (open
 // cells' values are not read). A grid with no open cell is `easy` when it
@@ -85,43 +32,6 @@ Grade grade_puzzle(const Grid& grid, const Targets& targets);
 // puzzle, which then has exactly one completion. For `beyond`: whether it
 // has exactly one completion. What the generator asks of each candidate.
 bool solvable_within(const Grid& grid, const Targets& targets, Difficulty difficulty);
-
-// -------------------------------------------------------------------- Steps
-
-// One deduction. For a line rule: `line` (0..13) with `sum` its cells must
-// make, `before` the candidates of the line's four cells (line_cells order;
-// 0 for a given cell) just before the step, and `after` what is left for
-// `cell` (a cell index); `after` is 0 when nothing is left, which proves the
-// puzzle has no completion. `cell` is -1 for a line whose cells are all
-// given and miss its sum (rule last_cell, or hidden_lines for a group, whose
-// sum the targets imply; `after` 0). For `hidden_lines`,
-// `method` names the rule applied to the group (last_cell, bounds or
-// combinations); otherwise it is `rule`. For `one_trial`: `trial_value` was
-// tried at `cell` and led, by the rules up to hidden lines, to nothing being
-// left for a cell of `line`; `after` is the candidates without it, `before`
-// holds the line's candidates before the trial.
-struct Step {
-  Rule rule = Rule::last_cell;
-  Rule method = Rule::last_cell;
-  int line = 0;
-  int cell = 0;
-  int trial_value = 0;
-  std::int64_t sum = 0;
-  std::array<std::uint16_t, 4> before{};
-  std::uint16_t after = 0;
-};
-
-// The sums that the open cells of the step's line other than its own can
-// make together, each taking one of its candidates in `before`: bit s for sum
-// s. Cells given (0 in `before`) and cells placed (one candidate) are not
-// counted, as a sentence subtracts them from the line's sum; with no such
-// cell the only sum is 0 (result 1). Three cells make at most 27, so every
-// sum has its bit. What a combinations step compares the rest with.
-std::uint64_t sums_of_other_cells(const Step& step);
-
-// Never more steps than candidates that can be removed (16 cells, 8 each),
-// plus one that finds no value left.
-inline constexpr int kMaxSteps = 16 * 8 + 1;
 
 // A solution as a person would write it down.
 struct Explanation {

@@ -1,0 +1,119 @@
+// sumgrid/worker's batchStream(): the module's batchStream() with its blocks
+// answered in worker threads, several at once, so that neither the caller's
+// thread waits on the WebAssembly nor one processor bounds a large file.
+// The blocks are cut as the module's are (line-blocks.mjs) and numbered
+// here, each answered by the module's batchLines() in one of `threads`
+// workers in turn, and their answers handed on in input order. At most two
+// blocks a worker are in flight: memory stays bounded whatever the input's
+// size. The workers are the stream's own, terminated at its end, when it
+// fails, or when `signal` aborts (the stream then errors with an
+// AbortError).
+import { SumgridError } from "./sumgrid.mjs";
+import { LineBlocks, lineFeeds, streamOptions } from "./line-blocks.mjs";
+
+const blockBytes = 1 << 20;
+const modes = new Set(["solve", "count", "grade"]);
+
+export function workerStream(spawn, defaultThreads) {
+  return function batchStream(mode, options = {}) {
+    if (!modes.has(mode)) {
+      throw new TypeError(`sumgrid: batchStream(): mode must be "solve", "count" or "grade", not ${String(mode)}`);
+    }
+    const { onError, signal, threads = defaultThreads } = streamOptions("batchStream", options);
+    if (!Number.isSafeInteger(threads) || threads < 1 || threads > 256) {
+      throw new RangeError(`sumgrid: batchStream(): threads must be a whole number from 1 to 256, not ${String(threads)}`);
+    }
+    if (signal !== undefined && !(signal instanceof AbortSignal)) {
+      throw new TypeError("sumgrid: batchStream(): signal must be an AbortSignal");
+    }
+    const blocks = new LineBlocks(blockBytes);
+    const workers = [];
+    const waiting = new Map();  // a block's number: its promise's settlers
+    const inFlight = [];  // the blocks' answers, in input order
+    let sent = 0;
+    let nextLine = 1;
+    let stopped = null;
+
+    function receive(message) {
+      const settle = waiting.get(message.id);
+      if (settle === undefined) return;
+      waiting.delete(message.id);
+      if ("error" in message) {
+        const { name, message: text } = message.error;
+        settle.reject(new ({ TypeError, RangeError }[name] ?? Error)(text));
+      } else {
+        settle.resolve(message.value);
+      }
+    }
+    function stop(error) {
+      if (stopped !== null) return;
+      stopped = error;
+      for (const worker of workers) worker.terminate();
+      for (const settle of waiting.values()) settle.reject(error);
+      waiting.clear();
+      // Answers no one will hand on now: their rejections are not failures.
+      for (const answer of inFlight) answer.catch(() => {});
+      inFlight.length = 0;
+    }
+    function send(block) {
+      if (stopped !== null) throw stopped;
+      const id = sent++;
+      const firstLine = nextLine;
+      nextLine += lineFeeds(block);
+      const k = id % threads;
+      workers[k] ??= spawn(receive, (error) => stop(error));
+      inFlight.push(new Promise((resolve, reject) => waiting.set(id, { resolve, reject })));
+      workers[k].post({ id, name: "batchLines", args: [block, mode, firstLine] }, [block.buffer]);
+    }
+    // Hands on answers until at most `left` blocks are in flight.
+    async function handOn(controller, left) {
+      while (inFlight.length > left) {
+        const { output, errors } = await inFlight.shift();
+        if (output.length > 0) controller.enqueue(output);
+        if (onError === undefined) continue;
+        for (const { line, message } of errors) {
+          onError(Object.assign(new SumgridError(message, 1, "error"), { line }));
+        }
+      }
+    }
+    let onAbort = null;
+    return new TransformStream({
+      start(controller) {
+        if (signal === undefined) return;
+        onAbort = () => {
+          const error = new DOMException("sumgrid: batchStream() was aborted", "AbortError");
+          stop(error);
+          controller.error(error);
+        };
+        if (signal.aborted) onAbort();
+        else signal.addEventListener("abort", onAbort, { once: true });
+      },
+      async transform(chunk, controller) {
+        try {
+          const block = blocks.push(chunk);
+          if (block === false) {
+            throw new TypeError("sumgrid: batchStream(): a chunk must be a string or a Uint8Array");
+          }
+          if (block !== null) send(block);
+          await handOn(controller, 2 * threads - 1);
+        } catch (error) {
+          stop(error);
+          throw stopped;
+        }
+      },
+      async flush(controller) {
+        try {
+          const block = blocks.end();
+          if (block !== null) send(block);
+          await handOn(controller, 0);
+        } catch (error) {
+          stop(error);
+          throw stopped;
+        } finally {
+          stop(new Error("sumgrid: batchStream() has ended"));
+          signal?.removeEventListener("abort", onAbort);
+        }
+      },
+    });
+  };
+}

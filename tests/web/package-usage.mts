@@ -1,0 +1,42 @@
+// How a TypeScript program uses the installed package, by its names only:
+// each line must compile under strict, and each marked misuse must not.
+import { all, batchLines, batchStream, count, generate, solve, SumgridError, version } from "sumgrid";
+import type { BatchLineError, Explanation } from "sumgrid";
+import * as worker from "sumgrid/worker";
+
+const line = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
+const solved: string = solve(line);
+const counted: string = count(line);
+const listed: string = all(line, 3n);
+const made: string = generate(2, 7n, "hard");
+const named: string = version;
+
+const lines: number[] = [];
+const stream: TransformStream<string | Uint8Array, Uint8Array> =
+  batchStream("grade", { onError: (error: BatchLineError) => void lines.push(error.line) });
+const piped: ReadableStream<Uint8Array> = new Blob([line]).stream().pipeThrough(batchStream("count"));
+
+const controller = new AbortController();
+const inWorker: Promise<string> = worker.all(line, { signal: controller.signal });
+const paged: Promise<string> = worker.all(line, 5, { signal: controller.signal });
+const generated: Promise<string> = worker.generate(3, 7n, "easy", { signal: new AbortController().signal });
+const explained: Promise<Explanation> = worker.steps(line);
+const error: typeof SumgridError = worker.SumgridError;
+const inWorkers: TransformStream<string | Uint8Array, Uint8Array> =
+  worker.batchStream("solve", { threads: 2, signal: controller.signal, onError: (e) => void lines.push(e.line) });
+const block: Uint8Array = batchLines(new TextEncoder().encode(line), "count", 3).output;
+
+// @ts-expect-error: not one of the batch modes
+batchStream("explain");
+// @ts-expect-error: onError is given an error, not text
+batchStream("solve", { onError: (text: number) => text });
+// @ts-expect-error: a stream's output is bytes
+const wrongOutput: TransformStream<string, string> = batchStream("solve");
+// @ts-expect-error: threads is a number
+worker.batchStream("solve", { threads: "2" });
+// @ts-expect-error: the worker's answers are promises
+const notAwaited: string = worker.solve(line);
+// @ts-expect-error: a signal goes in the options
+worker.solve(line, controller.signal);
+
+export { solved, counted, listed, made, named, stream, piped, inWorker, paged, generated, explained, error, inWorkers, block, wrongOutput, notAwaited };
