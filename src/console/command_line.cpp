@@ -121,7 +121,7 @@ std::string usage_text() {
          "\n"
          "Exit status: 0 answered (also when there is no completion), 1 bad input, a FILE\n"
          "that cannot be read or an output error, 2 usage error, 3 no puzzle of the\n"
-         "difficulty asked for was found.\n";
+         "difficulty, symmetry or number of givens asked for was found.\n";
 }
 
 std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const* argv) {
