@@ -104,6 +104,9 @@ function draw(work) {
     // the rest.
     f.input.readOnly = game.playing && (!f.cell || isGiven(game, i));
     f.input.tabIndex = f.input.readOnly ? -1 : 0;
+    // A tap on a cell in play selects it for the pad: no on-screen
+    // keyboard to cover the pad, while a hardware keyboard still types.
+    f.input.inputMode = game.playing ? "none" : "numeric";
     if (f.input.value !== text) f.input.value = text;
     if (kind) f.input.dataset.kind = kind; else delete f.input.dataset.kind;
   });
@@ -112,7 +115,7 @@ function draw(work) {
   button("notes").setAttribute("aria-pressed", String(notesMode));
   button("undo").disabled = game.past.length === 0;
   button("redo").disabled = game.future.length === 0;
-  for (const id of ["play-tools", "digit-pad", "clock"]) button(id).hidden = !game.playing;
+  for (const id of ["notes", "digit-pad", "clock"]) button(id).hidden = !game.playing;
   if (work) drawChecks(work);
   showSums(work?.sums ?? []);
   const right = work?.right ?? false;
@@ -218,6 +221,17 @@ function begin(next, words) {
   state.storedKey = puzzleLine(game);
   keep();
   say(words ?? (game.playing ? (right && game.finished ? `Solved in ${clockText(clock.elapsed())}.` : "") : ""));
+  focusFirstOpen();
+}
+// Puts the focus, and so the pad's selection, on the first open cell of a
+// puzzle being played, with the play view scrolled into sight.
+function focusFirstOpen() {
+  if (!state.game.playing) return;
+  const first = fields.find((f, i) => f.cell && !isGiven(state.game, i) && state.game.values[i - targetCount] === "") ??
+    fields.find((f, i) => f.cell && !isGiven(state.game, i));
+  if (!first) return;
+  first.input.focus({ preventScroll: true });
+  window.scrollTo(0, 0);
 }
 // Opens the puzzle with fields `texts`, with its own progress if it was
 // played before.
@@ -410,6 +424,7 @@ pad.addEventListener("click", (event) => {
 
 button("restart").addEventListener("click", () => {
   change(moves.restart(state.game), "Restarted: your values and notes are cleared; Undo brings them back.");
+  focusFirstOpen();
 });
 
 // ------------------------------------------------------------- Actions
