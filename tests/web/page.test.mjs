@@ -598,7 +598,7 @@ describe("phone", () => {
     for (const b of boxes) {
       assert.ok(b.right <= 390, "every field is on screen");
       assert.ok(b.width >= 44 && b.height >= 44, `a field of ${b.width} x ${b.height} px`);
-      assert.equal(b.mode, "numeric", "the phone offers its number keyboard");
+      assert.equal(b.mode, "none", "in play a tap brings up no keyboard: the digit pad types");
     }
     await page.close();
   });

@@ -105,10 +105,10 @@ for (const kind of browsers) {
       const p = puzzle(11);
       const page = await open(p.hash);
       assert.equal(await pressed(page, "play"), "true");
-      // Tab reaches the first open cell, and each Tab the next, passing over
-      // the givens and the targets; a digit fills.
-      for (const i of p.open) {
-        await page.keyboard.press("Tab");
+      // The focus starts on the first open cell, and each Tab reaches the
+      // next, passing over the givens and the targets; a digit fills.
+      for (const [n, i] of p.open.entries()) {
+        if (n > 0) await page.keyboard.press("Tab");
         assert.equal(await focused(page), cellName(i));
         await page.keyboard.press(p.answer[i]);
       }
