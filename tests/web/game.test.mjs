@@ -41,7 +41,7 @@ describe("the moves", () => {
     assert.deepEqual(game.texts, [...targets, ...cells.slice(0, 15), ""]);
     assert.equal(g.puzzleLine(game), "10 11 12 13 14 15 16 17 18 19 4 0 0 0 0 6 0 0 0 0 0 0 0 0 0 0");
     assert.deepEqual({ ...game, texts: undefined }, {
-      texts: undefined, values: empty(16, ""), notes: empty(16, 0), solved: 0, elapsed: 0,
+      texts: undefined, values: empty(16, ""), notes: empty(16, 0), solved: 0, elapsed: 0, hints: 0,
       finished: false, playing: false, past: [], future: [],
     });
     assert.equal(g.newGame().texts.length, 26);
@@ -78,12 +78,19 @@ describe("the moves", () => {
     { name: "Restart takes the values and notes, Solve's too, and keeps the puzzle",
       moves: [(s) => g.solve(s, completion), (s) => g.toggleNote(s, 1, "3"), (s) => g.restart(s)],
       state: {} },
-    { name: "a hint narrows notes, the player's and empty ones, and places a value",
+    { name: "a hint narrows empty notes, leaves the player's that hold none of its values, and places a value",
       moves: [(s) => g.toggleNote(s, 2, "1"), (s) => g.setValue(s, 9, "5"), (s) => g.solve(s, completion),
               (s) => g.setValue(s, 9, "5"),
               (s) => g.hint(s, [{ k: 2, values: [3, 4] }, { k: 7, values: [8, 9] }], { k: 9, value: 6 })],
       state: { values: Object.fromEntries(completion.flatMap((v, k) => (k === 0 || k === 5 ? [] : [[k, k === 9 ? "6" : v]]))),
-               notes: { 2: bits(3, 4), 7: bits(8, 9) }, solved: solvedMask & ~bits(9) } },
+               notes: { 2: bits(1), 7: bits(8, 9) }, solved: solvedMask & ~bits(9) } },
+    // The player's notes {1, 2} and {2, 5, 7}; the rules leave {5, 6, 7, 8, 9}
+    // and {1, 2, 3}: each keeps its own notes among them, none put back.
+    { name: "a hint narrows within the player's notes, never putting back one taken out",
+      moves: [(s) => g.toggleNote(s, 2, "1"), (s) => g.toggleNote(s, 2, "2"),
+              (s) => g.toggleNote(s, 3, "2"), (s) => g.toggleNote(s, 3, "5"), (s) => g.toggleNote(s, 3, "7"),
+              (s) => g.hint(s, [{ k: 2, values: [5, 6, 7, 8, 9] }, { k: 3, values: [1, 2, 3] }], null)],
+      state: { notes: { 2: bits(1, 2), 3: bits(2) } } },
     { name: "a hint with no value only narrows",
       moves: [(s) => g.hint(s, [{ k: 4, values: [1, 2, 3] }], null)],
       state: { notes: { 4: bits(1, 2, 3) } } },
@@ -230,6 +237,19 @@ describe("the history", () => {
     const finished = g.amend(back, g.settle(back, true));
     assert.equal(g.redo(finished).finished, true);
   });
+
+  test("hints asked for are counted, and neither Undo nor Redo nor Restart takes the count back", () => {
+    let game = g.opened(start(), true);
+    game = g.amend(game, g.hintUsed(game));
+    game = g.step(game, g.hint(game, [], { k: 1, value: 3 }));
+    game = g.amend(game, g.hintUsed(game));
+    game = g.step(game, g.hint(game, [{ k: 2, values: [1, 2] }], null));
+    assert.equal(game.hints, 2);
+    assert.equal(g.undo(g.undo(game)).hints, 2);
+    assert.equal(g.redo(g.undo(game)).hints, 2);
+    assert.equal(g.step(game, g.restart(game)).hints, 2);
+    assert.equal(g.newGame(game.texts).hints, 0, "another start of the puzzle counts afresh");
+  });
 });
 
 describe("the working out", () => {
@@ -375,6 +395,7 @@ describe("the progress kept", () => {
     const game = s.load(line);
     assert.deepEqual(shape(game), { ...shape(start()), values: { 1: "3" }, playing: true });
     assert.equal(game.elapsed, 4000);
+    assert.equal(game.hints, 0, "stored before hints were counted: none counted");
     assert.deepEqual(shape(g.undo(game)).values, {});
     assert.deepEqual(shape(g.redo(game)).values, { 1: "8" });
   });
@@ -393,6 +414,7 @@ describe("the progress kept", () => {
     { name: "a field too few", stored: JSON.stringify({ version: 1, puzzles: [{ key: "k", game: { ...good(), texts: empty(25, "") } }] }) },
     { name: "a bad step in the past", stored: JSON.stringify({ version: 1, puzzles: [{ key: "k", game: { ...good(), past: [{ texts: [] }] } }] }) },
     { name: "a negative time", stored: JSON.stringify({ version: 1, puzzles: [{ key: "k", game: { ...good(), elapsed: -1 } }] }) },
+    { name: "a hint count that is not a count", stored: JSON.stringify({ version: 1, puzzles: [{ key: "k", game: { ...good(), hints: 1.5 } }] }) },
     { name: "a finish that is not a boolean", stored: JSON.stringify({ version: 1, puzzles: [{ key: "k", game: { ...good(), finished: "yes" } }] }) },
   ];
   for (const c of broken) {

@@ -48,6 +48,7 @@ const state = {
   listing: null,       // All's list, {line, total, first}, while shown
   used: { seed: null, difficulty: null },  // the seed and difficulty of the last New or Print
   sheetMade: false,    // Print made the sheet, to be printed once
+  hint: null,          // the hint begun on the grid as it stands, {line, hint, presses}
 };
 
 const clockOutput = document.getElementById("clock-time");
@@ -198,7 +199,7 @@ function afterChange(words) {
   state.game = amend(state.game, moves.settle(state.game, right));
   if (state.game.finished && !wasFinished) {
     clock.run(false);
-    words = `Solved in ${clockText(clock.elapsed())}. Every line meets its target.`;
+    words = `Solved in ${clockText(clock.elapsed())}${hintSpoken(state.game.hints)}. Every line meets its target.`;
   }
   // What was said (a hint, a check, "Solved") was about the grid before.
   say(words ?? "");
@@ -220,7 +221,8 @@ function begin(next, words) {
   const { game } = state;
   state.storedKey = puzzleLine(game);
   keep();
-  say(words ?? (game.playing ? (right && game.finished ? `Solved in ${clockText(clock.elapsed())}.` : "") : ""));
+  say(words ?? (game.playing && right && game.finished
+    ? `Solved in ${clockText(clock.elapsed())}${hintSpoken(game.hints)}.` : ""));
   focusFirstOpen();
 }
 // Puts the focus, and so the pad's selection, on the first open cell of a
@@ -577,23 +579,25 @@ function setMakerState(kept) {
   showSeedHint();
 }
 // Today's puzzle: the program's puzzle for the seed YYYYMMDD of the
-// browser's local date, at the chosen difficulty (medium for "any"), the
-// same for everyone on that day. The New fields are left as they are.
+// browser's local date at one level for every day, whatever the Difficulty
+// menu says, so that everyone solving today's puzzle solves the same one.
+// The New fields are left as they are.
+const todayLevel = "medium";
+button("today").textContent = `Today's puzzle (${todayLevel})`;
 button("today").addEventListener("click", () => {
   if (!api) return;
   const now = new Date();
   const day = [now.getFullYear(), now.getMonth() + 1, now.getDate()];
   const seed = String(day[0] * 10000 + day[1] * 100 + day[2]);
-  const level = difficulty.value || "medium";
   const date = day.map((n, k) => String(n).padStart(k === 0 ? 4 : 2, "0")).join("-");
   try {
-    const made = api.generate("1", seed, level).split("\n").filter((l) => !l.startsWith("#"));
+    const made = api.generate("1", seed, todayLevel).split("\n").filter((l) => !l.startsWith("#"));
     begin(newGame(made[0].split(" ")),
-          `Today's puzzle for ${date}, ${level}. Type your answers in the open cells.`);
+          `Today's puzzle for ${date}, ${todayLevel}. Type your answers in the open cells.`);
     remember(false);
   } catch (error) {
-    // The rarest level is often not found from a day's seed.
-    say(error.status === 3 ? `No ${level} puzzle for ${date}: the day's seed makes none. Choose another difficulty.`
+    // A day's seed may, rarely, make no puzzle of the level.
+    say(error.status === 3 ? `No ${todayLevel} puzzle for ${date}: the day's seed makes none.`
       : error.message.replace(/^sumgrid: /, ""));
   }
 });
@@ -672,13 +676,16 @@ button("suggest").addEventListener("click", () => withPuzzle(() => {
 // ------------------------------------------------------------ Hint
 
 // The program's next step for the grid as it stands (the person's values
-// count while playing), read from the module's hint data; its cell and line
-// are marked. While playing, a hint moves the player on, as one step that
-// Undo takes back: a value it places goes in its cell, and the values each
-// of its steps narrows a cell to go in that cell's notes. Where the rules
-// only narrow and the notes already hold what they find, the value the
-// module found by search for the puzzle's one completion goes in instead,
-// so that Hint pressed again and again finishes any such puzzle.
+// count while playing), read from the module's hint data. While playing a
+// hint nudges before it tells, pressed again on the same grid: first where
+// to look (the step's cell and the line or group it uses, framed, no
+// value), then the rule in one sentence, then the move itself as one step
+// that Undo takes back: the value placed, or the cells it narrows noted
+// within the player's notes. Where the rules only narrow and the notes
+// already hold what they find, the value the module found by search for
+// the puzzle's one completion goes in instead, so that Hint pressed again
+// and again finishes any such puzzle. Each hint begun counts, said with
+// the time at the finish. Editing, it says the step and marks it at once.
 const hintMarks = ["hinted", "narrowed", "wrong"];
 const wrongButton = button("show-wrong");
 function clearHint() {
@@ -688,49 +695,83 @@ function clearHint() {
 const fieldOf = (cell) => cellField(cell.row - 1, cell.column - 1);
 const sameCells = (a, b) => a.length === b.length && a.every((i) => b.includes(i));
 // Marks `step`'s cell with `mark`, and its line: the line's target, or for a
-// group of cells that has none, its cells.
+// group of cells that has none, its cells. Returns the line's words.
 function markStep(step, mark) {
   if (step.cell) fields[fieldOf(step.cell)].slot.classList.add(mark);
   const cells = step.cells.map(fieldOf);
   const target = lines.findIndex((l) => sameCells(l, cells));
   for (const i of target >= 0 ? [target] : cells) fields[i].slot.classList.add(mark);
+  return target >= 0 ? fields[target].name.replace(/ target$/, "") : "the framed group of cells";
 }
 // The cell at `cell` ({row, column}) as a cell number, 0-15.
 const cellOf = (cell) => fieldOf(cell) - targetCount;
-button("hint").addEventListener("click", () => withPuzzle((line) => {
-  clearHint();
-  const { game } = state;
-  const hint = api.hintSteps(game.playing ? filledLine(game) : line);
-  let words = `Hint: ${hint.sentence}`;
+const cellWords = (cell) => `row ${cell.row}, column ${cell.column}`;
+// Each rule in one sentence, as the second press of a hint says it.
+const ruleWords = {
+  "last cell": "A line with one open cell left: that cell is what the target still lacks.",
+  "bounds": "The line's other cells can add up to only so little and so much, and that bounds what the cell can be.",
+  "combinations": "Only a few sets of different values make what the line still lacks, and that leaves the cell few values.",
+  "hidden lines": "Some groups of cells add up to a sum the targets fix (the middle cells of two rows, say), and count as lines too.",
+  "one trial": "Trying a value in the cell leaves some other cell with no value at all, so the cell cannot hold it.",
+};
+const hintSpoken = (hints) => (hints === 0 ? "" : ` with ${hints} ${hints === 1 ? "hint" : "hints"}`);
+function playHint() {
+  const now = filledLine(state.game);
+  if (state.hint?.line !== now) state.hint = { line: now, hint: api.hintSteps(now), presses: 0 };
+  const h = state.hint;
+  const { hint } = h;
+  if (hint.kind === "none") {
+    clearHint();
+    if (hint.steps[0]) markStep(hint.steps[0], "hinted");
+    say(`Hint: ${hint.sentence}. Show wrong values marks where yours differ from the completion.`);
+    wrongButton.hidden = false;
+    return;
+  }
+  if (hint.kind !== "value" && hint.kind !== "narrows") { say(`Hint: ${hint.sentence}.`); return; }
+  h.presses = h.presses % 3 + 1;
+  if (h.presses === 1) state.game = amend(state.game, moves.hintUsed(state.game));
   const placed = hint.kind === "value" ? hint.steps.at(-1) : null;
   const narrowing = hint.steps.filter((s) => s.cell && s.values.length > 1);
-  let searched = false;
-  if (game.playing && hint.kind !== "none") {
-    const noted = change(moves.hint(game, narrowing.map((s) => ({ k: cellOf(s.cell), values: s.values })),
-                                    placed && { k: cellOf(placed.cell), value: placed.values[0] }));
-    if (hint.kind === "narrows" && noted) {
-      words += ". The marked cells' notes hold what it narrows them to; Hint again goes on.";
-    } else if (hint.kind === "narrows" && hint.search) {
-      searched = change(moves.setValue(state.game, cellOf(hint.search), String(hint.search.value)));
-      words += `. The rules go no further; by search the one completion has ${hint.search.value}` +
-        ` in row ${hint.search.row}, column ${hint.search.column}.`;
+  const shown = placed ?? narrowing[0] ?? null;
+  if (h.presses < 3 && shown) {
+    clearHint();
+    const line = placed ? markStep(placed, "hinted")
+      : (narrowing.forEach((s) => fields[fieldOf(s.cell)].slot.classList.add("narrowed")), "");
+    if (h.presses === 1) {
+      say(placed ? `Hint: look at ${cellWords(placed.cell)}, and at ${line}.`
+        : "Hint: look at the framed cells: the rules narrow what they can hold.");
+    } else {
+      say(`Hint: ${ruleWords[shown.rule] ?? ""} Hint again ${placed ? "places the value" : "notes what the rules leave"};` +
+        " Explain walks through every step.");
     }
+    return;
   }
-  if (hint.kind === "none" && game.playing) {
-    words += ". Show wrong values marks where yours differ from the completion.";
-    wrongButton.hidden = false;
+  // The third press: the move itself.
+  state.hint = null;
+  const noted = change(moves.hint(state.game, narrowing.map((s) => ({ k: cellOf(s.cell), values: s.values })),
+                                  placed && { k: cellOf(placed.cell), value: placed.values[0] }));
+  let words = placed ? `Hint: ${cellWords(placed.cell)} is ${placed.values[0]}.` : "";
+  let searched = null;
+  if (!placed && noted) {
+    words = "Hint: the marked cells' notes hold what the rules leave them; Hint again goes on.";
+  } else if (!placed && hint.search) {
+    if (change(moves.setValue(state.game, cellOf(hint.search), String(hint.search.value)))) searched = hint.search;
+    words = `Hint: the rules go no further; by search the one completion has ${hint.search.value}` +
+      ` in ${cellWords(hint.search)}.`;
+  } else if (!placed) {
+    words = `Hint: ${hint.sentence}.`;
   }
   if (!state.game.finished) say(words);
-  // A value is marked with its line; a narrowing only by its cells, framed
-  // apart, as it gives no digit to type. Editing, the first step is marked.
-  if (searched) {
-    fields[fieldOf(hint.search)].slot.classList.add("hinted");
-  } else if (hint.kind === "narrows") {
-    for (const s of narrowing) fields[fieldOf(s.cell)].slot.classList.add("narrowed");
-  } else {
-    const shown = game.playing && placed ? placed : hint.steps[0];
-    if (shown) markStep(shown, "hinted");
-  }
+  if (searched) fields[fieldOf(searched)].slot.classList.add("hinted");
+  else if (placed) fields[fieldOf(placed.cell)].slot.classList.add("hinted");
+  else for (const s of narrowing) fields[fieldOf(s.cell)].slot.classList.add("narrowed");
+}
+button("hint").addEventListener("click", () => withPuzzle((line) => {
+  if (state.game.playing) { playHint(); return; }
+  clearHint();
+  const hint = api.hintSteps(line);
+  say(`Hint: ${hint.sentence}`);
+  if (hint.steps[0]) markStep(hint.steps[0], "hinted");
 }));
 // Marks the player's values that differ from the completion of the
 // puzzle's own givens, as the module solves it.
