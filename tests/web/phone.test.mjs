@@ -197,6 +197,44 @@ describe(browserName, () => {
     await page.done();
   });
 
+  test("Pause stops the clock and hides the grid; the Explanation stops it too; ? lists the keys, N toggles Notes, P pauses", async () => {
+    const p = puzzle("medium", 13);
+    const page = await open(hashOf(p.line), sizes[2]);
+    const elapsed = () => page.evaluate(() => window.sumgridPage.elapsed());
+    const wait = () => new Promise((resolve) => setTimeout(resolve, 600));
+    // Whether the time moves over a wait.
+    const runs = async () => { const t = await elapsed(); await wait(); return (await elapsed()) > t; };
+    const seen = () => page.$eval(cellSelector(p.open[0]), (e) => getComputedStyle(e).visibility === "visible");
+    assert.equal(await runs(), true);
+    await page.click("#pause");
+    assert.equal(await page.$eval("#pause", (e) => e.getAttribute("aria-pressed")), "true");
+    assert.equal(await runs(), false, "paused, the clock stands");
+    assert.equal(await seen(), false, "paused, the grid is hidden");
+    assert.equal(await page.$eval("#digit-pad", (e) => e.hidden), true);
+    await page.keyboard.press("p");
+    assert.equal(await seen(), true);
+    assert.equal(await runs(), true);
+    await page.click("#explain");
+    assert.equal(await runs(), false, "the Explanation open, the clock stands");
+    assert.equal(await page.$$eval("#board .slot.selected", (s) => s.length), 0, "no selection drawn on the walk-through");
+    await page.click("#walk-close");
+    assert.equal(await runs(), true);
+    // N, in a cell: Notes on, and the cell keeps no "n".
+    await page.click(cellSelector(p.open[0]));
+    await page.keyboard.press("n");
+    assert.equal(await page.$eval("#notes", (e) => e.getAttribute("aria-pressed")), "true");
+    await page.keyboard.press("4");
+    assert.equal(await noteWords(page, p.open[0]), "notes: 4");
+    assert.equal(await valueOf(page, p.open[0]), "");
+    await page.keyboard.press("?");
+    assert.equal(await page.$eval("#key-list", (e) => e.open), true);
+    const listed = await page.$eval("#key-list", (e) => e.textContent);
+    for (const key of ["Shift", "Backspace", "Notes", "pause", "undo", "redo"]) assert.match(listed, new RegExp(key));
+    await page.keyboard.press("Escape");
+    assert.equal(await page.$eval("#key-list", (e) => e.open), false);
+    await page.done();
+  });
+
   // Screenshots of the play view at each size, light and dark, with a hint
   // framed and notes shown, each checked by axe-core. Firefox takes its
   // colour scheme at launch, so it is looked at in light alone here.

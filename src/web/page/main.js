@@ -49,6 +49,7 @@ const state = {
   used: { seed: null, difficulty: null },  // the seed and difficulty of the last New or Print
   sheetMade: false,    // Print made the sheet, to be printed once
   hint: null,          // the hint begun on the grid as it stands, {line, hint, presses}
+  paused: false,       // play paused: the clock stopped, the grid hidden
 };
 
 const clockOutput = document.getElementById("clock-time");
@@ -99,7 +100,7 @@ function draw(work) {
         place.textContent = notes.includes(d + 1) ? String(d + 1) : "";
       });
       f.noteWords.textContent = notes.length > 0 ? `notes: ${notes.join(" ")}` : "";
-      f.slot.classList.toggle("selected", game.playing && selected === i);
+      f.slot.classList.toggle("selected", game.playing && selected === i && button("walkthrough").hidden);
     }
     // While playing, only the open cells take input, and Tab passes over
     // the rest.
@@ -116,12 +117,18 @@ function draw(work) {
   button("notes").setAttribute("aria-pressed", String(notesMode));
   button("undo").disabled = game.past.length === 0;
   button("redo").disabled = game.future.length === 0;
-  for (const id of ["notes", "digit-pad", "clock"]) button(id).hidden = !game.playing;
+  for (const id of ["notes", "clock"]) button(id).hidden = !game.playing;
+  button("digit-pad").hidden = !game.playing || state.paused;
+  button("pause").setAttribute("aria-pressed", String(state.paused));
+  board.classList.toggle("paused", state.paused);
+  const walking = !button("walkthrough").hidden;
   if (work) drawChecks(work);
   showSums(work?.sums ?? []);
   const right = work?.right ?? false;
   board.classList.toggle("finished", right);
-  clock.run(game.playing && right === false && document.visibilityState === "visible");
+  // The time runs only while the grid is played and seen: not paused, not
+  // under the Explanation, not in a hidden page.
+  clock.run(game.playing && right === false && !state.paused && !walking && document.visibilityState === "visible");
   repaint();
 }
 
@@ -211,6 +218,7 @@ function afterChange(words) {
 // puzzle can be read.
 function begin(next, words) {
   closeWalkthrough();
+  state.paused = false;
   state.game = next;
   clearHint();
   hideCompletions();
@@ -282,13 +290,13 @@ const openCell = (i) => i !== null && fields[i].cell && !isGiven(state.game, i);
 // A digit for the open cell `i` while playing: its value, or with notes
 // on (or Shift held) a note added or taken away.
 function enterDigit(i, digit, asNote) {
-  if (!openCell(i)) return;
+  if (!openCell(i) || state.paused) return;
   const k = i - targetCount;
   change((asNote ? moves.toggleNote : moves.setValue)(state.game, k, digit));
 }
 // Erase: the cell's value, or when it has none, its notes.
 function erase(i) {
-  if (!openCell(i)) return;
+  if (!openCell(i) || state.paused) return;
   change(moves.erase(state.game, i - targetCount));
 }
 
@@ -409,9 +417,38 @@ document.addEventListener("paste", (event) => {
 
 // ------------------------------------------------------ Notes and the pad
 
-button("notes").addEventListener("click", () => {
+const toggleNotes = () => {
   state.notesMode = !state.notesMode;
   render();
+};
+button("notes").addEventListener("click", toggleNotes);
+// Pause: the clock stops and the grid is hidden until Pause is pressed
+// again (or another puzzle is opened).
+function togglePause() {
+  if (!state.game.playing) return;
+  closeWalkthrough();
+  state.paused = !state.paused;
+  keep();
+  render();
+  say(state.paused ? "Paused: the clock has stopped and the grid is hidden; Pause goes on." : "");
+}
+button("pause").addEventListener("click", togglePause);
+const keyList = button("key-list");
+const showKeys = () => { if (!keyList.open) keyList.showModal(); };
+button("show-keys").addEventListener("click", showKeys);
+button("key-list-close").addEventListener("click", () => keyList.close());
+// Keys for the whole page while playing: ? the key list, N Notes, P pause;
+// not while a text field outside the grid has the focus.
+document.addEventListener("keydown", (event) => {
+  if (event.ctrlKey || event.metaKey || event.altKey || keyList.open) return;
+  const target = event.target;
+  if ((target instanceof HTMLInputElement && !board.contains(target)) || target instanceof HTMLSelectElement) return;
+  const key = event.key.toLowerCase();
+  if (event.key === "?") showKeys();
+  else if (key === "n" && state.game.playing) toggleNotes();
+  else if (key === "p" && state.game.playing) togglePause();
+  else return;
+  event.preventDefault();
 });
 const pad = button("digit-pad");
 // The pad leaves the focus where it is, in the selected cell.
@@ -791,6 +828,8 @@ wrongButton.addEventListener("click", () => withPuzzle((line) => {
 button("explain").addEventListener("click", () => withPuzzle((line) => {
   clearHint();
   openWalkthrough(api.steps(line), puzzleTexts(state.game).slice(targetCount), render);
+  render();  // the clock stops, and the selection is not drawn, while it is open
+  keep();
   say("");
 }));
 
