@@ -375,6 +375,25 @@ describe("the progress kept", () => {
     assert.equal(JSON.parse(items.get("sumgrid.progress")).version, 1);
   });
 
+  test("the record is kept under its own key and read back; one that cannot be read, or refused storage, gives a new one", async () => {
+    const r = await import(page("record.js"));
+    const record = r.solved(r.newRecord(), { line: "a", level: "hard", elapsed: 61_000, hints: 0, day: "2026-03-01" });
+    const items = storageWith();
+    let s = await storage();
+    s.saveRecord(record);
+    assert.deepEqual(JSON.parse(items.get("sumgrid.record")), record);
+    assert.deepEqual((await storage()).loadRecord(), record);
+    items.set("sumgrid.record", "{not json");
+    assert.deepEqual((await storage()).loadRecord(), r.newRecord());
+    storageWith({ refuse: true });
+    s = await storage();
+    let lost = false;
+    s.whenLost(() => { lost = true; });
+    assert.deepEqual(s.loadRecord(), r.newRecord());
+    assert.equal(lost, true);
+    s.saveRecord(record);  // refused quietly
+  });
+
   test("what an earlier page stored loads as it was", async () => {
     // Written out as the page has stored it from the start: version 1, each
     // game with its past and future snapshots.
@@ -485,5 +504,57 @@ describe("the progress kept", () => {
     s.save("k", good());
     assert.equal(lost, 1);
     assert.equal(items.size, 0);
+  });
+});
+
+describe("the record", async () => {
+  const r = await import(page("record.js"));
+  const solve = (record, line, level, elapsed, hints = 0, day = null) =>
+    r.solved(record, { line, level, elapsed, hints, day });
+
+  test("solves without hints count per difficulty, with the best and the average time; each puzzle once", () => {
+    let record = r.newRecord();
+    record = solve(record, "a", "medium", 90_000);
+    record = solve(record, "b", "medium", 60_000);
+    record = solve(record, "c", "hard", 300_000);
+    record = solve(record, "b", "medium", 10_000);    // the same puzzle again: not counted
+    record = solve(record, "d", "medium", 5_000, 2);  // with hints: not counted
+    record = solve(record, "e", "several", 5_000);    // no grade of a puzzle: not counted
+    assert.deepEqual(r.summary(record), [
+      { level: "medium", solved: 2, best: 60_000, average: 75_000 },
+      { level: "hard", solved: 1, best: 300_000, average: 300_000 },
+    ]);
+    // d was solved with hints: done with, as every line here, not counted later.
+    assert.deepEqual(r.summary(solve(record, "d", "medium", 1_000)), r.summary(record));
+  });
+
+  test("the streak counts the days in a row on which today's puzzle was solved, hints or not", () => {
+    let record = r.newRecord();
+    for (const [line, day, hints] of [["p1", "2026-02-27", 0], ["p2", "2026-02-28", 3], ["p3", "2026-03-01", 0],
+                                      ["p0", "2026-02-20", 0]]) {
+      record = solve(record, line, "medium", 1000, hints, day);
+    }
+    assert.deepEqual(record.days, ["2026-02-20", "2026-02-27", "2026-02-28", "2026-03-01"]);
+    assert.equal(r.streak(record, "2026-03-01"), 3, "across the end of February");
+    assert.equal(r.streak(record, "2026-03-02"), 3, "today not solved yet: yesterday's streak stands");
+    assert.equal(r.streak(record, "2026-03-03"), 0, "a day missed ends it");
+    assert.equal(r.streak(r.newRecord(), "2026-03-01"), 0);
+    // The streak across a year's end.
+    const turn = solve(solve(r.newRecord(), "x", "easy", 1, 0, "2026-12-31"), "y", "easy", 1, 0, "2027-01-01");
+    assert.equal(r.streak(turn, "2027-01-01"), 2);
+  });
+
+  test("a record read back is kept as it was; one that is not a record is refused", () => {
+    const record = solve(solve(r.newRecord(), "a", "easy", 4000, 0, "2026-03-01"), "b", "easy", 2000);
+    assert.deepEqual(r.saneRecord(JSON.parse(JSON.stringify(record))), record);
+    const bad = [
+      null, "record", { ...record, version: 2 }, { ...record, levels: [] },
+      { ...record, levels: { easy: { solved: 1, best: 3.5, total: 3.5 } } },
+      { ...record, levels: { trivial: { solved: 1, best: 1, total: 1 } } },
+      { ...record, levels: { easy: { solved: 0, best: 0, total: 0 } } },
+      { ...record, levels: { easy: { solved: 2, best: 9, total: 5 } } },
+      { ...record, days: ["1 March"] }, { ...record, lines: [7] },
+    ];
+    for (const data of bad) assert.equal(r.saneRecord(data), null, JSON.stringify(data));
   });
 });

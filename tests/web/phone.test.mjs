@@ -235,6 +235,77 @@ describe(browserName, () => {
     await page.done();
   });
 
+  test("the record: today's puzzle solved by taps counts, with its streak, across a reload; export and import", async () => {
+    // The browser's date held at 5 March 2026, noon UTC.
+    const setup = () => {
+      const fixed = Date.UTC(2026, 2, 5, 12, 0, 0);
+      const RealDate = Date;
+      window.Date = class extends RealDate {
+        constructor(...args) { super(...(args.length > 0 ? args : [fixed])); }
+        static now() { return fixed; }
+      };
+    };
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const problems = [];
+    page.on("pageerror", (error) => problems.push(error.message));
+    await page.setViewport(viewportOf(sizes[0]));
+    await page.emulateTimezone("UTC");
+    await page.evaluateOnNewDocument(setup);
+    const ready = () => page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
+    await page.goto(pageUrl);
+    await ready();
+    const rows = () => page.$$eval("#record tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+    assert.deepEqual(await rows(), []);
+    await page.tap("#today");
+    const today = nativeOutput(["--generate", "1", "--seed", "20260305", "--difficulty", "medium"]).trim().split("\n")[1];
+    const answer = nativeOutput(["--batch"], today + "\n").trim().split(" ");
+    for (const i of today.split(" ").map((n, i) => (i >= 10 && n === "0" ? i : -1)).filter((i) => i >= 0)) {
+      await page.tap(cellSelector(i));
+      await page.tap(`#digit-pad button[data-digit="${answer[i]}"]`);
+    }
+    assert.match(await statusText(page), /^Solved in /);
+    await page.reload();
+    await ready();
+    const [[level, solvedCount, best, average]] = await rows();
+    assert.deepEqual([level, solvedCount], [nativeOutput(["--grade"], today).trim(), "1"]);
+    assert.match(best, /^\d+:\d\d$/);
+    assert.equal(average, best);
+    assert.equal(await page.$eval("#streak", (e) => e.textContent), "Today's puzzle: solved ✓. Streak: 1 day.");
+    assert.equal(await page.$eval("#today", (e) => e.textContent), "Today's puzzle (medium) ✓");
+
+    // Export hands over the record as JSON; importing a file that is not a
+    // record changes nothing, and one that is replaces it.
+    const exported = await page.evaluate(async () => {
+      let blob = null;
+      const make = URL.createObjectURL;
+      URL.createObjectURL = (b) => { blob = b; return make(b); };
+      document.getElementById("export-record").click();
+      URL.createObjectURL = make;
+      return JSON.parse(await blob.text());
+    });
+    assert.deepEqual(exported.days, ["2026-03-05"]);
+    const { mkdtempSync, writeFileSync } = await import("node:fs");
+    const { tmpdir } = await import("node:os");
+    const folder = mkdtempSync(join(tmpdir(), "sumgrid-record-"));
+    const bad = join(folder, "bad.json"), good = join(folder, "good.json");
+    writeFileSync(bad, JSON.stringify({ version: 1, levels: { easy: { solved: "x" } }, days: [], lines: [] }));
+    writeFileSync(good, JSON.stringify({ ...exported, levels: { hard: { solved: 2, best: 70_000, total: 200_000 } } }));
+    const input = await page.$("#import-record");
+    await input.uploadFile(bad);
+    await page.waitForFunction(() => /record/.test(document.getElementById("status").textContent));
+    assert.equal(await statusText(page), "bad.json is not a sumgrid record: the record is as it was.");
+    assert.equal((await rows()).length, 1);
+    await input.uploadFile(good);
+    await page.waitForFunction(() => /^Record imported/.test(document.getElementById("status").textContent));
+    assert.deepEqual(await rows(), [["hard", "2", "1:10", "1:40"]]);
+    await page.reload();
+    await ready();
+    assert.deepEqual(await rows(), [["hard", "2", "1:10", "1:40"]]);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   // Screenshots of the play view at each size, light and dark, with a hint
   // framed and notes shown, each checked by axe-core. Firefox takes its
   // colour scheme at launch, so it is looked at in light alone here.

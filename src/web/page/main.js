@@ -14,6 +14,7 @@ import {
   step, undo,
 } from "./game.js";
 import { fillScreenSheet, fillSheet } from "./print.js";
+import * as records from "./record.js";
 import { showCheck, suggestion } from "./setter.js";
 import * as storage from "./storage.js";
 import { closeWalkthrough, openWalkthrough, repaint } from "./walkthrough.js";
@@ -50,6 +51,8 @@ const state = {
   sheetMade: false,    // Print made the sheet, to be printed once
   hint: null,          // the hint begun on the grid as it stands, {line, hint, presses}
   paused: false,       // play paused: the clock stopped, the grid hidden
+  record: storage.loadRecord(),  // the player's record (record.js)
+  today: null,         // today's puzzle, {date, line}, once made
 };
 
 const clockOutput = document.getElementById("clock-time");
@@ -206,6 +209,7 @@ function afterChange(words) {
   state.game = amend(state.game, moves.settle(state.game, right));
   if (state.game.finished && !wasFinished) {
     clock.run(false);
+    addToRecord();
     words = `Solved in ${clockText(clock.elapsed())}${hintSpoken(state.game.hints)}. Every line meets its target.`;
   }
   // What was said (a hint, a check, "Solved") was about the grid before.
@@ -620,17 +624,28 @@ function setMakerState(kept) {
 // menu says, so that everyone solving today's puzzle solves the same one.
 // The New fields are left as they are.
 const todayLevel = "medium";
-button("today").textContent = `Today's puzzle (${todayLevel})`;
+// The browser's local date, "YYYY-MM-DD".
+const localDate = () => {
+  const now = new Date();
+  return [now.getFullYear(), now.getMonth() + 1, now.getDate()]
+    .map((n, k) => String(n).padStart(k === 0 ? 4 : 2, "0")).join("-");
+};
+// Today's {date, line}, made once a day; throws as the program's
+// generate() does.
+function todayPuzzle() {
+  const date = localDate();
+  if (state.today?.date !== date) {
+    const made = api.generate("1", date.replaceAll("-", ""), todayLevel).split("\n").filter((l) => !l.startsWith("#"));
+    state.today = { date, line: puzzleLine(newGame(made[0].split(" "))) };
+  }
+  return state.today;
+}
 button("today").addEventListener("click", () => {
   if (!api) return;
-  const now = new Date();
-  const day = [now.getFullYear(), now.getMonth() + 1, now.getDate()];
-  const seed = String(day[0] * 10000 + day[1] * 100 + day[2]);
-  const date = day.map((n, k) => String(n).padStart(k === 0 ? 4 : 2, "0")).join("-");
+  const date = localDate();
   try {
-    const made = api.generate("1", seed, todayLevel).split("\n").filter((l) => !l.startsWith("#"));
-    begin(newGame(made[0].split(" ")),
-          `Today's puzzle for ${date}, ${todayLevel}. Type your answers in the open cells.`);
+    const { line } = todayPuzzle();
+    begin(newGame(line.split(" ")), `Today's puzzle for ${date}, ${todayLevel}. Type your answers in the open cells.`);
     remember(false);
   } catch (error) {
     // A day's seed may, rarely, make no puzzle of the level.
@@ -638,6 +653,65 @@ button("today").addEventListener("click", () => {
       : error.message.replace(/^sumgrid: /, ""));
   }
 });
+
+// ------------------------------------------------------------- Record
+
+// The solve just announced, into the record: its grade, time and hints,
+// and the day when it is today's puzzle.
+function addToRecord() {
+  const line = puzzleLine(state.game);
+  let level = null, day = null;
+  try {
+    level = api.grade(line).trim();
+    if (todayPuzzle().line === line) day = state.today.date;
+  } catch {
+    // No grade or no puzzle today: the solve counts for what is known.
+  }
+  const next = records.solved(state.record, { line, level, elapsed: Math.round(clock.elapsed()), hints: state.game.hints, day });
+  if (next === state.record) return;
+  state.record = next;
+  storage.saveRecord(next);
+  showRecord();
+}
+function showRecord() {
+  const { record } = state;
+  const rows = records.summary(record).map((r) => {
+    const tr = document.createElement("tr");
+    for (const text of [r.level, String(r.solved), clockText(r.best), clockText(r.average)]) {
+      tr.insertCell().textContent = text;
+    }
+    return tr;
+  });
+  button("record").tBodies[0].replaceChildren(...rows);
+  const today = localDate();
+  const done = record.days.includes(today);
+  const n = records.streak(record, today);
+  button("streak").textContent = `Today's puzzle: ${done ? "solved ✓" : "not solved yet"}. ` +
+    `Streak: ${n} ${n === 1 ? "day" : "days"}.`;
+  button("today").textContent = `Today's puzzle (${todayLevel})${done ? " ✓" : ""}`;
+}
+button("export-record").addEventListener("click", () => {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([JSON.stringify(state.record, null, 1)], { type: "application/json" }));
+  link.download = "sumgrid-record.json";
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  say("Record exported as sumgrid-record.json.");
+});
+button("import-record").addEventListener("change", async (event) => {
+  const file = event.target.files?.[0];
+  if (!file) return;
+  let read = null;
+  try { read = records.saneRecord(JSON.parse(await file.text())); } catch { read = null; }
+  event.target.value = "";
+  if (!read) { say(`${file.name} is not a sumgrid record: the record is as it was.`); return; }
+  state.record = read;
+  storage.saveRecord(read);
+  showRecord();
+  say(`Record imported from ${file.name}.`);
+});
+showRecord();
+
 button("new").addEventListener("click", () => {
   if (!api) return;
   try {
