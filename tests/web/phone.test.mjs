@@ -306,6 +306,43 @@ describe(browserName, () => {
     await context.close();
   });
 
+  test("setting: a field not yet reached is no error, one left is checked, Check checks all; spare marks say they go one at a time", async () => {
+    const page = await open("", sizes[2]);
+    const marked = () => page.$$eval("#board .slot.bad input", (inputs) => inputs.map((e) => e.getAttribute("aria-label")));
+    const listed = () => page.$$eval("#field-errors li", (items) => items.length);
+    await page.click('#board input[aria-label="column 1 target"]');
+    await page.keyboard.type("20");
+    assert.deepEqual(await marked(), [], "the nine targets not yet typed are not wrong");
+    assert.equal(await listed(), 0);
+    assert.equal(await page.$eval("#puzzle-check", (e) => e.textContent), "9 targets to type");
+    // Left with a word in it, column 2's target is checked; the rest wait.
+    await page.keyboard.press("Tab");
+    await page.keyboard.type("five");
+    assert.deepEqual(await marked(), [], "not while it is typed");
+    await page.click('#board input[aria-label="row 1 target"]');
+    assert.deepEqual(await marked(), ["column 2 target"]);
+    await page.click("#check");
+    // Once Check asks: the eight empty targets and column 2's word (an empty
+    // cell is an open one, never wrong).
+    assert.equal((await marked()).length, 9);
+    assert.equal(await listed(), 9);
+
+    // A full grid, edited: each spare given can go alone, and the note says
+    // that they go one at a time.
+    const p = puzzle("medium", 13);
+    const full = p.answer.join(" ");
+    await page.goto(pageUrl + hashOf(full));
+    await page.waitForFunction((n) => document.getElementById("field-1").value === n, {}, p.answer[0]);
+    await page.click("#play");
+    const spare = nativeOutput(["--spare"], full).trim().split("\n").filter((l) => l !== "");
+    assert.ok(spare.length > 1);
+    assert.equal(await page.$$eval("#board .slot.spare", (s) => s.length), spare.length);
+    assert.equal(await page.$eval("#spare-note", (e) => e.textContent),
+      `Each of the ${spare.length} givens marked spare can go alone, the puzzle keeping its one completion; ` +
+      "not all at once: after one goes, the marks change.");
+    await page.done();
+  });
+
   // Screenshots of the play view at each size, light and dark, with a hint
   // framed and notes shown, each checked by axe-core. Firefox takes its
   // colour scheme at launch, so it is looked at in light alone here.

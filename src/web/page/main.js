@@ -51,6 +51,12 @@ const state = {
   sheetMade: false,    // Print made the sheet, to be printed once
   hint: null,          // the hint begun on the grid as it stands, {line, hint, presses}
   paused: false,       // play paused: the clock stopped, the grid hidden
+  // Editing, the fields whose messages are shown: those left since the
+  // puzzle was opened or cleared, or all once an action asked for the whole
+  // puzzle (or it was opened whole), so that a field not yet reached is not
+  // called wrong.
+  reached: new Set(),
+  allChecked: false,
   record: storage.loadRecord(),  // the player's record (record.js)
   today: null,         // today's puzzle, {date, line}, once made
 };
@@ -142,8 +148,9 @@ function draw(work) {
 function drawChecks({ errors, check }) {
   const { game } = state;
   errorList.replaceChildren();
-  errors.forEach((message, i) => {
+  errors.forEach((found, i) => {
     const f = fields[i];
+    const message = state.allChecked || state.reached.has(i) ? found : "";
     f.slot.classList.toggle("bad", message !== "");
     f.input.setAttribute("aria-invalid", message !== "" ? "true" : "false");
     let describedBy = null;
@@ -173,6 +180,7 @@ function drawChecks({ errors, check }) {
 function validate(asked = false) {
   const work = workOut(engine, state.game, asked);
   if (!work) return false;
+  if (asked) state.allChecked = true;
   drawChecks(work);
   return work.readable;
 }
@@ -227,6 +235,8 @@ function begin(next, words) {
   clearHint();
   hideCompletions();
   state.selected = null;
+  state.reached = new Set();
+  state.allChecked = next.texts.some((t) => t.trim() !== "");
   clock.use(next.elapsed);
   state.game = amend(next, moves.opened(next, validate()));
   const right = render();
@@ -362,6 +372,13 @@ board.addEventListener("input", (event) => {
   // An edit makes another puzzle: the completion Solve filled in belongs
   // to the old one and goes; the player's own values stay.
   change(moves.editField(state.game, i, f.input.value));
+});
+// Editing, a field left is checked.
+board.addEventListener("focusout", (event) => {
+  const i = Number(event.target.dataset.field);
+  if (!fields[i] || state.game.playing || state.reached.has(i)) return;
+  state.reached.add(i);
+  render();
 });
 board.addEventListener("focusin", (event) => {
   const i = Number(event.target.dataset.field);
@@ -571,6 +588,8 @@ pageField.addEventListener("keydown", (event) => {
 });
 
 button("clear").addEventListener("click", () => {
+  state.reached = new Set();
+  state.allChecked = false;
   change(moves.clear(state.game), "Cleared; Undo brings the puzzle back.");
   render();
 });
@@ -760,8 +779,12 @@ function showSums(states) {
 
 button("check").addEventListener("click", () => {
   const { game } = state;
-  if (!game.playing) { say("Check looks at your answers while playing: press Play or New first."); return; }
   if (!api) return;
+  if (!game.playing) {
+    // Editing, Check checks every field, reached or not.
+    say(validate(true) ? "Every field can be read." : "Some fields cannot be read: see the marks and messages.");
+    return;
+  }
   if (workOut(engine, game).right) { say("Solved! Every line meets its target."); return; }
   const wrong = lineStates(game).map((s, t) => (s.state === "over" || s.state === "short" ? fields[t].name.replace(/ target$/, "") : null))
     .filter((n) => n !== null);
