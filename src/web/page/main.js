@@ -919,11 +919,11 @@ const cellOf = (cell) => fieldOf(cell) - targetCount;
 const cellWords = (cell) => `row ${cell.row}, column ${cell.column}`;
 // Each rule in one sentence, as the second press of a hint says it.
 const ruleWords = {
-  "last cell": "A line with one open cell left: that cell is what the target still lacks.",
-  "bounds": "The line's other cells can add up to only so little and so much, and that bounds what the cell can be.",
-  "combinations": "Only a few sets of different values make what the line still lacks, and that leaves the cell few values.",
-  "hidden lines": "Some groups of cells add up to a sum the targets fix (the middle cells of two rows, say), and count as lines too.",
-  "one trial": "Trying a value in the cell leaves some other cell with no value at all, so the cell cannot hold it.",
+  "last cell": "A line's last open cell is what its target still lacks.",
+  "bounds": "The line's other cells add up to so little and so much: that bounds this cell.",
+  "combinations": "Few sets of values make what the line lacks: that leaves this cell few.",
+  "hidden lines": "Some groups of cells have a sum the targets fix, and count as lines.",
+  "one trial": "A value tried here leaves another cell nothing, so it cannot be.",
 };
 const hintSpoken = (hints) => (hints === 0 ? "" : ` with ${hints} ${hints === 1 ? "hint" : "hints"}`);
 function playHint() {
