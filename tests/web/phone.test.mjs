@@ -271,7 +271,7 @@ describe(browserName, () => {
     assert.deepEqual([level, solvedCount], [nativeOutput(["--grade"], today).trim(), "1"]);
     assert.match(best, /^\d+:\d\d$/);
     assert.equal(average, best);
-    assert.equal(await page.$eval("#streak", (e) => e.textContent), "Today's puzzle: solved ✓. Streak: 1 day.");
+    assert.equal(await page.$eval("#streak", (e) => e.textContent), "Today's puzzle: solved ✓. Streak: 1.");
     assert.equal(await page.$eval("#today", (e) => e.textContent), "Today's puzzle (medium) ✓");
 
     // Export hands over the record as JSON; importing a file that is not a
@@ -294,7 +294,7 @@ describe(browserName, () => {
     const input = await page.$("#import-record");
     await input.uploadFile(bad);
     await page.waitForFunction(() => /record/.test(document.getElementById("status").textContent));
-    assert.equal(await statusText(page), "bad.json is not a sumgrid record: the record is as it was.");
+    assert.equal(await statusText(page), "bad.json is not a sumgrid record.");
     assert.equal((await rows()).length, 1);
     await input.uploadFile(good);
     await page.waitForFunction(() => /^Record imported/.test(document.getElementById("status").textContent));
@@ -338,8 +338,7 @@ describe(browserName, () => {
     assert.ok(spare.length > 1);
     assert.equal(await page.$$eval("#board .slot.spare", (s) => s.length), spare.length);
     assert.equal(await page.$eval("#spare-note", (e) => e.textContent),
-      `Each of the ${spare.length} givens marked spare can go alone, the puzzle keeping its one completion; ` +
-      "not all at once: after one goes, the marks change.");
+      "Each spare given can go alone, not all at once: after one goes, the marks change.");
     await page.done();
   });
 

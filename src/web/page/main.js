@@ -247,12 +247,12 @@ function begin(next, words) {
     ? `Solved in ${clockText(clock.elapsed())}${hintSpoken(game.hints)}.` : ""));
   focusFirstOpen();
 }
-// Puts the focus, and so the pad's selection, on the first open cell of a
-// puzzle being played, with the play view scrolled into sight.
+// Puts the focus, and so the pad's selection, on the first empty open cell
+// of a puzzle being played (none when all are filled), with the play view
+// scrolled into sight.
 function focusFirstOpen() {
   if (!state.game.playing) return;
-  const first = fields.find((f, i) => f.cell && !isGiven(state.game, i) && state.game.values[i - targetCount] === "") ??
-    fields.find((f, i) => f.cell && !isGiven(state.game, i));
+  const first = fields.find((f, i) => f.cell && !isGiven(state.game, i) && state.game.values[i - targetCount] === "");
   if (!first) return;
   first.input.focus({ preventScroll: true });
   window.scrollTo(0, 0);
@@ -451,7 +451,7 @@ function togglePause() {
   state.paused = !state.paused;
   keep();
   render();
-  say(state.paused ? "Paused: the clock has stopped and the grid is hidden; Pause goes on." : "");
+  say(state.paused ? "Paused. Pause again goes on." : "");
 }
 button("pause").addEventListener("click", togglePause);
 const keyList = button("key-list");
@@ -705,8 +705,7 @@ function showRecord() {
   const today = localDate();
   const done = record.days.includes(today);
   const n = records.streak(record, today);
-  button("streak").textContent = `Today's puzzle: ${done ? "solved ✓" : "not solved yet"}. ` +
-    `Streak: ${n} ${n === 1 ? "day" : "days"}.`;
+  button("streak").textContent = `Today's puzzle: ${done ? "solved ✓" : "not solved yet"}. Streak: ${n}.`;
   button("today").textContent = `Today's puzzle (${todayLevel})${done ? " ✓" : ""}`;
 }
 button("export-record").addEventListener("click", () => {
@@ -715,15 +714,14 @@ button("export-record").addEventListener("click", () => {
   link.download = "sumgrid-record.json";
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-  say("Record exported as sumgrid-record.json.");
-});
+  });
 button("import-record").addEventListener("change", async (event) => {
   const file = event.target.files?.[0];
   if (!file) return;
   let read = null;
   try { read = records.saneRecord(JSON.parse(await file.text())); } catch { read = null; }
   event.target.value = "";
-  if (!read) { say(`${file.name} is not a sumgrid record: the record is as it was.`); return; }
+  if (!read) { say(`${file.name} is not a sumgrid record.`); return; }
   state.record = read;
   storage.saveRecord(read);
   showRecord();
@@ -842,11 +840,11 @@ const cellOf = (cell) => fieldOf(cell) - targetCount;
 const cellWords = (cell) => `row ${cell.row}, column ${cell.column}`;
 // Each rule in one sentence, as the second press of a hint says it.
 const ruleWords = {
-  "last cell": "A line's last open cell is what its target still lacks.",
-  "bounds": "The line's other cells add up to so little and so much: that bounds this cell.",
-  "combinations": "Few sets of values make what the line lacks: that leaves this cell few.",
-  "hidden lines": "Some groups of cells have a sum the targets fix, and count as lines.",
-  "one trial": "A value tried here leaves another cell nothing, so it cannot be.",
+  "last cell": "A line's last open cell is what its target lacks.",
+  "bounds": "What the line's other cells can add up to bounds this cell.",
+  "combinations": "Few sets of values make what the line lacks.",
+  "hidden lines": "Some groups of cells have sums the targets fix: lines too.",
+  "one trial": "A value tried here leaves another cell nothing: it cannot be.",
 };
 const hintSpoken = (hints) => (hints === 0 ? "" : ` with ${hints} ${hints === 1 ? "hint" : "hints"}`);
 function playHint() {

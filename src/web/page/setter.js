@@ -28,10 +28,8 @@ export function showCheck(answer, playing) {
   const spare = answer?.spare ?? [];
   // Spare givens are spare one at a time: taking one away can make another
   // needed, so the marks are for one removal, and are found again after it.
-  spareNote.textContent = spare.length === 0 ? ""
-    : spare.length === 1 ? "The given marked spare can go: the puzzle keeps its one completion without it."
-    : `Each of the ${spare.length} givens marked spare can go alone, the puzzle keeping its one completion;` +
-      " not all at once: after one goes, the marks change.";
+  spareNote.textContent = spare.length < 2 ? ""
+    : "Each spare given can go alone, not all at once: after one goes, the marks change.";
   fields.forEach((f, i) => {
     if (!f.cell) return;
     const marked = spare.includes(i);
