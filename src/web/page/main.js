@@ -57,7 +57,7 @@ const state = {
   // called wrong.
   reached: new Set(),
   allChecked: false,
-  record: storage.loadRecord(),  // the player's record (record.js)
+  record: null,        // the player's record (record.js), read once storage is watched
   today: null,         // today's puzzle, {date, line}, once made
 };
 
@@ -70,6 +70,7 @@ storage.whenLost(() => {
     "store it, so it is lost when the page is closed.";
   note.hidden = false;
 });
+state.record = storage.loadRecord();
 
 // Writes the game to storage as the progress on its puzzle. An edit of the
 // puzzle moves its progress to the new puzzle line.
