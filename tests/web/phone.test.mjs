@@ -320,6 +320,7 @@ describe(browserName, () => {
     await page.keyboard.type("five");
     assert.deepEqual(await marked(), [], "not while it is typed");
     await page.click('#board input[aria-label="row 1 target"]');
+    await page.waitForFunction(() => document.activeElement?.getAttribute("aria-label") === "row 1 target");
     assert.deepEqual(await marked(), ["column 2 target"]);
     await page.click("#check");
     // Once Check asks: the eight empty targets and column 2's word (an empty
