@@ -276,27 +276,32 @@ describe(browserName, () => {
 
     // Export hands over the record as JSON; importing a file that is not a
     // record changes nothing, and one that is replaces it.
-    const exported = await page.evaluate(async () => {
-      let blob = null;
-      const make = URL.createObjectURL;
+    // The download is caught before the browser saves it, with its name.
+    const [name, exported] = await page.evaluate(async () => {
+      let blob = null, name = null;
+      const make = URL.createObjectURL, follow = HTMLAnchorElement.prototype.click;
       URL.createObjectURL = (b) => { blob = b; return make(b); };
+      HTMLAnchorElement.prototype.click = function () { name = this.download; };
       document.getElementById("export-record").click();
       URL.createObjectURL = make;
-      return JSON.parse(await blob.text());
+      HTMLAnchorElement.prototype.click = follow;
+      return [name, JSON.parse(await blob.text())];
     });
+    assert.equal(name, "sumgrid-record.json");
     assert.deepEqual(exported.days, ["2026-03-05"]);
-    const { mkdtempSync, writeFileSync } = await import("node:fs");
-    const { tmpdir } = await import("node:os");
-    const folder = mkdtempSync(join(tmpdir(), "sumgrid-record-"));
-    const bad = join(folder, "bad.json"), good = join(folder, "good.json");
-    writeFileSync(bad, JSON.stringify({ version: 1, levels: { easy: { solved: "x" } }, days: [], lines: [] }));
-    writeFileSync(good, JSON.stringify({ ...exported, levels: { hard: { solved: 2, best: 70_000, total: 200_000 } } }));
-    const input = await page.$("#import-record");
-    await input.uploadFile(bad);
+    // A file chosen for Import, as the file picker hands it to the page.
+    const choose = (name, data) => page.evaluate((name, text) => {
+      const input = document.getElementById("import-record");
+      const files = new DataTransfer();
+      files.items.add(new File([text], name, { type: "application/json" }));
+      input.files = files.files;
+      input.dispatchEvent(new Event("change"));
+    }, name, JSON.stringify(data));
+    await choose("bad.json", { version: 1, levels: { easy: { solved: "x" } }, days: [], lines: [] });
     await page.waitForFunction(() => /record/.test(document.getElementById("status").textContent));
     assert.equal(await statusText(page), "bad.json is not a sumgrid record.");
     assert.equal((await rows()).length, 1);
-    await input.uploadFile(good);
+    await choose("good.json", { ...exported, levels: { hard: { solved: 2, best: 70_000, total: 200_000 } } });
     await page.waitForFunction(() => /^Record imported/.test(document.getElementById("status").textContent));
     assert.deepEqual(await rows(), [["hard", "2", "1:10", "1:40"]]);
     await page.reload();
