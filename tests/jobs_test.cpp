@@ -274,7 +274,7 @@ TEST(Jobs, AnEndlessBatchTakesBoundedMemory) {
   // them by default), which a batch handing out a chunk a millisecond fills:
   // its quarantine is kept small here, as it is not the program's memory.
   const std::string program =
-      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4\" \"" +
+      R"(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4" ")" +
       testing::sumgrid_path() + "\" --batch --jobs 2";
   const long ordinary = peak_after("printf '%s\\n%s\\n' '" + kWorked + "' '" + kNone + "' | " +
                                    program + " > /dev/null");

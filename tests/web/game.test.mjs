@@ -41,7 +41,7 @@ describe("the moves", () => {
     assert.deepEqual(game.texts, [...targets, ...cells.slice(0, 15), ""]);
     assert.equal(g.puzzleLine(game), "10 11 12 13 14 15 16 17 18 19 4 0 0 0 0 6 0 0 0 0 0 0 0 0 0 0");
     assert.deepEqual({ ...game, texts: undefined }, {
-      texts: undefined, values: empty(16, ""), notes: empty(16, 0), solved: 0, elapsed: 0,
+      texts: undefined, values: empty(16, ""), notes: empty(16, 0), solved: 0, elapsed: 0, hints: 0,
       finished: false, playing: false, past: [], future: [],
     });
     assert.equal(g.newGame().texts.length, 26);
@@ -78,12 +78,19 @@ describe("the moves", () => {
     { name: "Restart takes the values and notes, Solve's too, and keeps the puzzle",
       moves: [(s) => g.solve(s, completion), (s) => g.toggleNote(s, 1, "3"), (s) => g.restart(s)],
       state: {} },
-    { name: "a hint narrows notes, the player's and empty ones, and places a value",
+    { name: "a hint narrows empty notes, leaves the player's that hold none of its values, and places a value",
       moves: [(s) => g.toggleNote(s, 2, "1"), (s) => g.setValue(s, 9, "5"), (s) => g.solve(s, completion),
               (s) => g.setValue(s, 9, "5"),
               (s) => g.hint(s, [{ k: 2, values: [3, 4] }, { k: 7, values: [8, 9] }], { k: 9, value: 6 })],
       state: { values: Object.fromEntries(completion.flatMap((v, k) => (k === 0 || k === 5 ? [] : [[k, k === 9 ? "6" : v]]))),
-               notes: { 2: bits(3, 4), 7: bits(8, 9) }, solved: solvedMask & ~bits(9) } },
+               notes: { 2: bits(1), 7: bits(8, 9) }, solved: solvedMask & ~bits(9) } },
+    // The player's notes {1, 2} and {2, 5, 7}; the rules leave {5, 6, 7, 8, 9}
+    // and {1, 2, 3}: each keeps its own notes among them, none put back.
+    { name: "a hint narrows within the player's notes, never putting back one taken out",
+      moves: [(s) => g.toggleNote(s, 2, "1"), (s) => g.toggleNote(s, 2, "2"),
+              (s) => g.toggleNote(s, 3, "2"), (s) => g.toggleNote(s, 3, "5"), (s) => g.toggleNote(s, 3, "7"),
+              (s) => g.hint(s, [{ k: 2, values: [5, 6, 7, 8, 9] }, { k: 3, values: [1, 2, 3] }], null)],
+      state: { notes: { 2: bits(1, 2), 3: bits(2) } } },
     { name: "a hint with no value only narrows",
       moves: [(s) => g.hint(s, [{ k: 4, values: [1, 2, 3] }], null)],
       state: { notes: { 4: bits(1, 2, 3) } } },
@@ -230,6 +237,19 @@ describe("the history", () => {
     const finished = g.amend(back, g.settle(back, true));
     assert.equal(g.redo(finished).finished, true);
   });
+
+  test("hints asked for are counted, and neither Undo nor Redo nor Restart takes the count back", () => {
+    let game = g.opened(start(), true);
+    game = g.amend(game, g.hintUsed(game));
+    game = g.step(game, g.hint(game, [], { k: 1, value: 3 }));
+    game = g.amend(game, g.hintUsed(game));
+    game = g.step(game, g.hint(game, [{ k: 2, values: [1, 2] }], null));
+    assert.equal(game.hints, 2);
+    assert.equal(g.undo(g.undo(game)).hints, 2);
+    assert.equal(g.redo(g.undo(game)).hints, 2);
+    assert.equal(g.step(game, g.restart(game)).hints, 2);
+    assert.equal(g.newGame(game.texts).hints, 0, "another start of the puzzle counts afresh");
+  });
 });
 
 describe("the working out", () => {
@@ -355,6 +375,25 @@ describe("the progress kept", () => {
     assert.equal(JSON.parse(items.get("sumgrid.progress")).version, 1);
   });
 
+  test("the record is kept under its own key and read back; one that cannot be read, or refused storage, gives a new one", async () => {
+    const r = await import(page("record.js"));
+    const record = r.solved(r.newRecord(), { line: "a", level: "hard", elapsed: 61_000, hints: 0, day: "2026-03-01" });
+    const items = storageWith();
+    let s = await storage();
+    s.saveRecord(record);
+    assert.deepEqual(JSON.parse(items.get("sumgrid.record")), record);
+    assert.deepEqual((await storage()).loadRecord(), record);
+    items.set("sumgrid.record", "{not json");
+    assert.deepEqual((await storage()).loadRecord(), r.newRecord());
+    storageWith({ refuse: true });
+    s = await storage();
+    let lost = false;
+    s.whenLost(() => { lost = true; });
+    assert.deepEqual(s.loadRecord(), r.newRecord());
+    assert.equal(lost, true);
+    s.saveRecord(record);  // refused quietly
+  });
+
   test("what an earlier page stored loads as it was", async () => {
     // Written out as the page has stored it from the start: version 1, each
     // game with its past and future snapshots.
@@ -375,6 +414,7 @@ describe("the progress kept", () => {
     const game = s.load(line);
     assert.deepEqual(shape(game), { ...shape(start()), values: { 1: "3" }, playing: true });
     assert.equal(game.elapsed, 4000);
+    assert.equal(game.hints, 0, "stored before hints were counted: none counted");
     assert.deepEqual(shape(g.undo(game)).values, {});
     assert.deepEqual(shape(g.redo(game)).values, { 1: "8" });
   });
@@ -393,6 +433,7 @@ describe("the progress kept", () => {
     { name: "a field too few", stored: JSON.stringify({ version: 1, puzzles: [{ key: "k", game: { ...good(), texts: empty(25, "") } }] }) },
     { name: "a bad step in the past", stored: JSON.stringify({ version: 1, puzzles: [{ key: "k", game: { ...good(), past: [{ texts: [] }] } }] }) },
     { name: "a negative time", stored: JSON.stringify({ version: 1, puzzles: [{ key: "k", game: { ...good(), elapsed: -1 } }] }) },
+    { name: "a hint count that is not a count", stored: JSON.stringify({ version: 1, puzzles: [{ key: "k", game: { ...good(), hints: 1.5 } }] }) },
     { name: "a finish that is not a boolean", stored: JSON.stringify({ version: 1, puzzles: [{ key: "k", game: { ...good(), finished: "yes" } }] }) },
   ];
   for (const c of broken) {
@@ -463,5 +504,57 @@ describe("the progress kept", () => {
     s.save("k", good());
     assert.equal(lost, 1);
     assert.equal(items.size, 0);
+  });
+});
+
+describe("the record", async () => {
+  const r = await import(page("record.js"));
+  const solve = (record, line, level, elapsed, hints = 0, day = null) =>
+    r.solved(record, { line, level, elapsed, hints, day });
+
+  test("solves without hints count per difficulty, with the best and the average time; each puzzle once", () => {
+    let record = r.newRecord();
+    record = solve(record, "a", "medium", 90_000);
+    record = solve(record, "b", "medium", 60_000);
+    record = solve(record, "c", "hard", 300_000);
+    record = solve(record, "b", "medium", 10_000);    // the same puzzle again: not counted
+    record = solve(record, "d", "medium", 5_000, 2);  // with hints: not counted
+    record = solve(record, "e", "several", 5_000);    // no grade of a puzzle: not counted
+    assert.deepEqual(r.summary(record), [
+      { level: "medium", solved: 2, best: 60_000, average: 75_000 },
+      { level: "hard", solved: 1, best: 300_000, average: 300_000 },
+    ]);
+    // d was solved with hints: done with, as every line here, not counted later.
+    assert.deepEqual(r.summary(solve(record, "d", "medium", 1_000)), r.summary(record));
+  });
+
+  test("the streak counts the days in a row on which today's puzzle was solved, hints or not", () => {
+    let record = r.newRecord();
+    for (const [line, day, hints] of [["p1", "2026-02-27", 0], ["p2", "2026-02-28", 3], ["p3", "2026-03-01", 0],
+                                      ["p0", "2026-02-20", 0]]) {
+      record = solve(record, line, "medium", 1000, hints, day);
+    }
+    assert.deepEqual(record.days, ["2026-02-20", "2026-02-27", "2026-02-28", "2026-03-01"]);
+    assert.equal(r.streak(record, "2026-03-01"), 3, "across the end of February");
+    assert.equal(r.streak(record, "2026-03-02"), 3, "today not solved yet: yesterday's streak stands");
+    assert.equal(r.streak(record, "2026-03-03"), 0, "a day missed ends it");
+    assert.equal(r.streak(r.newRecord(), "2026-03-01"), 0);
+    // The streak across a year's end.
+    const turn = solve(solve(r.newRecord(), "x", "easy", 1, 0, "2026-12-31"), "y", "easy", 1, 0, "2027-01-01");
+    assert.equal(r.streak(turn, "2027-01-01"), 2);
+  });
+
+  test("a record read back is kept as it was; one that is not a record is refused", () => {
+    const record = solve(solve(r.newRecord(), "a", "easy", 4000, 0, "2026-03-01"), "b", "easy", 2000);
+    assert.deepEqual(r.saneRecord(JSON.parse(JSON.stringify(record))), record);
+    const bad = [
+      null, "record", { ...record, version: 2 }, { ...record, levels: [] },
+      { ...record, levels: { easy: { solved: 1, best: 3.5, total: 3.5 } } },
+      { ...record, levels: { trivial: { solved: 1, best: 1, total: 1 } } },
+      { ...record, levels: { easy: { solved: 0, best: 0, total: 0 } } },
+      { ...record, levels: { easy: { solved: 2, best: 9, total: 5 } } },
+      { ...record, days: ["1 March"] }, { ...record, lines: [7] },
+    ];
+    for (const data of bad) assert.equal(r.saneRecord(data), null, JSON.stringify(data));
   });
 });

@@ -447,7 +447,9 @@ describe("play", () => {
     // While playing, Hint takes the values typed so far as given.
     await page.click("#hint");
     const sofar = puzzle.map((n, i) => (cellsOfRow1.includes(i) && openCells.includes(i) ? answer[i] : n));
-    assert.equal(await statusText(page), `Hint: ${nativeOutput(["--hint"], sofar.join(" ")).trim()}`);
+    // Its first press says where to look: the cell the program's step settles.
+    const settled = [...nativeOutput(["--hint"], sofar.join(" ")).matchAll(/, so (row \d, column \d) is /g)].at(-1)[1];
+    assert.match(await statusText(page), new RegExp(`^Hint: look at ${settled}, and at `));
 
     // A row typed too high is over, and Check names it without an answer.
     const row2 = [14, 15, 16, 17].filter((i) => openCells.includes(i));
@@ -469,7 +471,7 @@ describe("play", () => {
       await (await field(page, fieldNames[i])).click();
       await page.keyboard.type(answer[i]);
     }
-    assert.match(await statusText(page), /^Solved in \d+:\d\d\. Every line meets its target\.$/);
+    assert.match(await statusText(page), /^Solved in \d+:\d\d with 1 hint\. Every line meets its target\.$/);
     for (let t = 0; t < 10; ++t) assert.match(await sumOf(t), /met ✓$/);
     // One cell changed: no longer solved, and Check names its lines.
     const changed = openCells[0];
@@ -487,6 +489,8 @@ describe("play", () => {
 describe("hint and difficulty", () => {
   test("Hint shows the program's next step and marks its cell and line", async () => {
     const page = await open("#" + worked.split(" ").join(","));
+    // Editing, Hint says the whole step at once (playing, it nudges first).
+    await page.click("#play");
     await page.click("#hint");
     const expected = nativeOutput(["--hint"], worked).trim();
     assert.equal(await statusText(page), `Hint: ${expected}`);
@@ -602,7 +606,7 @@ describe("phone", () => {
     for (const b of boxes) {
       assert.ok(b.right <= 390, "every field is on screen");
       assert.ok(b.width >= 44 && b.height >= 44, `a field of ${b.width} x ${b.height} px`);
-      assert.equal(b.mode, "numeric", "the phone offers its number keyboard");
+      assert.equal(b.mode, "none", "in play a tap brings up no keyboard: the digit pad types");
     }
     await page.close();
   });

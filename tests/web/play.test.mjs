@@ -106,10 +106,10 @@ for (const kind of browsers) {
       const p = puzzle(11);
       const page = await open(p.hash);
       assert.equal(await pressed(page, "play"), "true");
-      // Tab reaches the first open cell, and each Tab the next, passing over
-      // the givens and the targets; a digit fills.
-      for (const i of p.open) {
-        await page.keyboard.press("Tab");
+      // The focus starts on the first open cell, and each Tab reaches the
+      // next, passing over the givens and the targets; a digit fills.
+      for (const [n, i] of p.open.entries()) {
+        if (n > 0) await page.keyboard.press("Tab");
         assert.equal(await focused(page), cellName(i));
         await page.keyboard.press(p.answer[i]);
       }
@@ -286,8 +286,8 @@ for (const kind of browsers) {
       const page = await open(p.hash);
       await page.click(`#board input[aria-label="${cellName(other)}"]`);
       await chord(page, ["Shift", "Digit6"]);
-      await page.click("#hint");
-      assert.equal(await statusText(page), `Hint: ${hint}`);
+      for (let press = 0; press < 3; ++press) await page.click("#hint");
+      assert.equal(await statusText(page), `Hint: ${cellName(cell)} is ${named[3]}.`);
       assert.deepEqual(await grid(page), expected(p, { [cell]: named[3] }, { [other]: "6" }));
       await page.click("#undo");
       assert.deepEqual(await grid(page), expected(p, {}, { [other]: "6" }));
@@ -522,7 +522,7 @@ for (const kind of browsers) {
         const answer = nativeOutput(["--batch"], line + "\n").trim().split(" ");
         const page = await fresh(level, 3);
         for (let presses = 0; !/^Solved in/.test(await statusText(page)); ++presses) {
-          assert.ok(presses <= 16, `still not solved: ${await statusText(page)}`);
+          assert.ok(presses <= 3 * 16, `still not solved: ${await statusText(page)}`);
           assert.doesNotMatch(await statusText(page), /allow no completion|go no further/);
           await page.click("#hint");
         }
@@ -556,10 +556,10 @@ for (const kind of browsers) {
       const worked = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
       const p = { numbers: worked.split(" ") };
       const page = await open(hashOf(worked));
-      await page.click("#hint");
+      for (let press = 0; press < 3; ++press) await page.click("#hint");
       const first = nativeOutput(["--hint"], worked).trim();
-      assert.equal(await statusText(page), `Hint: ${first}`);
       const [, cell, value] = /, so (row \d, column \d) is (\d) \(/.exec(first);
+      assert.equal(await statusText(page), `Hint: ${cell} is ${value}.`);
       const at = 10 + (Number(cell[4]) - 1) * 4 + Number(cell.at(-1)) - 1;
       assert.deepEqual(await grid(page), expected(p, { [at]: value }));
       const marks = (mark) => page.$$eval(`#board .${mark} input`, (inputs) => inputs.map((i) => i.getAttribute("aria-label")).sort());
@@ -578,10 +578,10 @@ for (const kind of browsers) {
           : m[3].split(/, | or /).join("");
       }
       assert.ok(Object.keys(notes).length > 0);
-      await page.click("#hint");
+      for (let press = 0; press < 3; ++press) await page.click("#hint");
       const second = nativeOutput(["--hint"], sofar).trim();
       assert.match(second, /^no value follows: the rules only narrow/);
-      assert.match(await statusText(page), new RegExp(`^Hint: ${second}\\. The marked cells' notes hold what it narrows them to`));
+      assert.match(await statusText(page), /^Hint: the marked cells' notes hold what the rules leave them/);
       assert.deepEqual(await grid(page), expected(p, { [at]: value }, notes));
       assert.deepEqual(await marks("narrowed"), Object.keys(notes).map(cellName).sort());
       assert.deepEqual(await marks("hinted"), [], "no cell invites a digit");
@@ -793,7 +793,7 @@ for (const kind of browsers) {
       await page.done();
     });
 
-    test("Today's puzzle is the program's for the local date as seed, at the level chosen or medium", async () => {
+    test("Today's puzzle is the program's for the local date as seed, medium whatever the Difficulty menu says", async () => {
       // 20:00 UTC on 4 March 2026 is already 5 March in Auckland: the local
       // date is the one that counts.
       const setup = () => {
@@ -806,7 +806,9 @@ for (const kind of browsers) {
       };
       const page = await open("", { setup, timezone: "Pacific/Auckland" });
       const seed = "20260305";
-      for (const [choice, level] of [["", "medium"], ["hard", "hard"]]) {
+      const level = "medium";
+      assert.equal(await page.$eval("#today", (e) => e.textContent), "Today's puzzle (medium)");
+      for (const choice of ["", "hard", "beyond"]) {
         await page.select("#difficulty", choice);
         await page.click("#today");
         const line = nativeOutput(["--generate", "1", "--seed", seed, "--difficulty", level]).trim().split("\n")[1];
@@ -815,13 +817,6 @@ for (const kind of browsers) {
         assert.equal(await pressed(page, "play"), "true");
         assert.equal(await page.$eval("#undo", (e) => e.disabled), true, "a new history");
       }
-      // A level the day's seed makes no puzzle of: said, and the puzzle shown stays.
-      const shown = await values(page);
-      assert.equal(native(["--generate", "1", "--seed", seed, "--difficulty", "beyond"]).status, 3);
-      await page.select("#difficulty", "beyond");
-      await page.click("#today");
-      assert.equal(await statusText(page), "No beyond puzzle for 2026-03-05: the day's seed makes none. Choose another difficulty.");
-      assert.deepEqual(await values(page), shown);
       await page.done();
     });
   });

@@ -28,6 +28,7 @@ export function newGame(texts = []) {
     notes: Array(cellCount).fill(0),    // bit d set: digit d noted
     solved: 0,                          // bit k set: cell k holds Solve's value
     elapsed: 0,                         // milliseconds spent playing
+    hints: 0,                           // hints the player asked for on this puzzle
     finished: false,                    // the player's solve was announced; the grid is right
     playing: false,                     // played, its givens fixed; else the puzzle is edited
     past: [],
@@ -103,11 +104,18 @@ export const solve = (game, completion) => ({
   values: completion.map((v, k) => (isOpen(game, k) ? String(v) : "")),
   solved: game.values.reduce((mask, v, k) => (isOpen(game, k) ? mask | (1 << k) : mask), 0),
 });
-// A hint: each of `narrowed` ([{k, values}]) sets cell k's notes to the
-// values it is narrowed to; `placed` ({k, value}, or null) sets a value.
+// A hint: each of `narrowed` ([{k, values}]) narrows cell k's notes to the
+// values it is narrowed to, within the player's own: a cell without notes
+// takes them all, one with notes keeps those among them, and one whose
+// notes hold none of them keeps its notes (a hint never puts back a note
+// the player took out). `placed` ({k, value}, or null) sets a value.
 export function hint(game, narrowed, placed) {
   const notes = [...game.notes];
-  for (const { k, values } of narrowed) notes[k] = values.reduce((m, v) => m | (1 << v), 0);
+  for (const { k, values } of narrowed) {
+    const found = values.reduce((m, v) => m | (1 << v), 0);
+    const within = notes[k] === 0 ? found : notes[k] & found;
+    if (within !== 0) notes[k] = within;
+  }
   const next = { ...game, notes };
   return placed ? setValue(next, placed.k, String(placed.value)) : next;
 }
@@ -136,6 +144,8 @@ export function settle(game, right) {
   if (!right && game.finished) return { ...game, finished: false };
   return game;
 }
+// One more hint asked for on this puzzle: a count Undo leaves as it is.
+export const hintUsed = (game) => ({ ...game, hints: game.hints + 1 });
 // The time spent so far, `elapsed` milliseconds.
 export const timed = (game, elapsed) => (elapsed === game.elapsed ? game : { ...game, elapsed });
 
@@ -181,7 +191,8 @@ export function saneGame(data) {
     typeof s.playing === "boolean";
   if (!saneSnap(data) || !Array.isArray(data.past) || !Array.isArray(data.future) ||
       !data.past.every(saneSnap) || !data.future.every(saneSnap) ||
-      !Number.isFinite(data.elapsed) || data.elapsed < 0 || typeof data.finished !== "boolean") {
+      !Number.isFinite(data.elapsed) || data.elapsed < 0 || typeof data.finished !== "boolean" ||
+      (data.hints !== undefined && !(Number.isInteger(data.hints) && data.hints >= 0))) {
     return null;
   }
   return {
@@ -190,5 +201,6 @@ export function saneGame(data) {
     future: data.future.map(snapshot),
     elapsed: data.elapsed,
     finished: data.finished,
+    hints: data.hints ?? 0,  // a game kept before hints were counted had none counted
   };
 }

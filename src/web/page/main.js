@@ -14,6 +14,7 @@ import {
   step, undo,
 } from "./game.js";
 import { fillScreenSheet, fillSheet } from "./print.js";
+import * as records from "./record.js";
 import { showCheck, suggestion } from "./setter.js";
 import * as storage from "./storage.js";
 import { closeWalkthrough, openWalkthrough, repaint } from "./walkthrough.js";
@@ -48,6 +49,16 @@ const state = {
   listing: null,       // All's list, {line, total, first}, while shown
   used: { seed: null, difficulty: null },  // the seed and difficulty of the last New or Print
   sheetMade: false,    // Print made the sheet, to be printed once
+  hint: null,          // the hint begun on the grid as it stands, {line, hint, presses}
+  paused: false,       // play paused: the clock stopped, the grid hidden
+  // Editing, the fields whose messages are shown: those left since the
+  // puzzle was opened or cleared, or all once an action asked for the whole
+  // puzzle (or it was opened whole), so that a field not yet reached is not
+  // called wrong.
+  reached: new Set(),
+  allChecked: false,
+  record: null,        // the player's record (record.js), read once storage is watched
+  today: null,         // today's puzzle, {date, line}, once made
 };
 
 const clockOutput = document.getElementById("clock-time");
@@ -59,6 +70,7 @@ storage.whenLost(() => {
     "store it, so it is lost when the page is closed.";
   note.hidden = false;
 });
+state.record = storage.loadRecord();
 
 // Writes the game to storage as the progress on its puzzle. An edit of the
 // puzzle moves its progress to the new puzzle line.
@@ -98,12 +110,15 @@ function draw(work) {
         place.textContent = notes.includes(d + 1) ? String(d + 1) : "";
       });
       f.noteWords.textContent = notes.length > 0 ? `notes: ${notes.join(" ")}` : "";
-      f.slot.classList.toggle("selected", game.playing && selected === i);
+      f.slot.classList.toggle("selected", game.playing && selected === i && button("walkthrough").hidden);
     }
     // While playing, only the open cells take input, and Tab passes over
     // the rest.
     f.input.readOnly = game.playing && (!f.cell || isGiven(game, i));
     f.input.tabIndex = f.input.readOnly ? -1 : 0;
+    // A tap on a cell in play selects it for the pad: no on-screen
+    // keyboard to cover the pad, while a hardware keyboard still types.
+    f.input.inputMode = game.playing ? "none" : "numeric";
     if (f.input.value !== text) f.input.value = text;
     if (kind) f.input.dataset.kind = kind; else delete f.input.dataset.kind;
   });
@@ -112,12 +127,18 @@ function draw(work) {
   button("notes").setAttribute("aria-pressed", String(notesMode));
   button("undo").disabled = game.past.length === 0;
   button("redo").disabled = game.future.length === 0;
-  for (const id of ["play-tools", "digit-pad", "clock"]) button(id).hidden = !game.playing;
+  for (const id of ["notes", "clock"]) button(id).hidden = !game.playing;
+  button("digit-pad").hidden = !game.playing || state.paused;
+  button("pause").setAttribute("aria-pressed", String(state.paused));
+  board.classList.toggle("paused", state.paused);
+  const walking = !button("walkthrough").hidden;
   if (work) drawChecks(work);
   showSums(work?.sums ?? []);
   const right = work?.right ?? false;
   board.classList.toggle("finished", right);
-  clock.run(game.playing && right === false && document.visibilityState === "visible");
+  // The time runs only while the grid is played and seen: not paused, not
+  // under the Explanation, not in a hidden page.
+  clock.run(game.playing && right === false && !state.paused && !walking && document.visibilityState === "visible");
   repaint();
 }
 
@@ -128,8 +149,9 @@ function draw(work) {
 function drawChecks({ errors, check }) {
   const { game } = state;
   errorList.replaceChildren();
-  errors.forEach((message, i) => {
+  errors.forEach((found, i) => {
     const f = fields[i];
+    const message = state.allChecked || state.reached.has(i) ? found : "";
     f.slot.classList.toggle("bad", message !== "");
     f.input.setAttribute("aria-invalid", message !== "" ? "true" : "false");
     let describedBy = null;
@@ -159,6 +181,7 @@ function drawChecks({ errors, check }) {
 function validate(asked = false) {
   const work = workOut(engine, state.game, asked);
   if (!work) return false;
+  if (asked) state.allChecked = true;
   drawChecks(work);
   return work.readable;
 }
@@ -195,7 +218,8 @@ function afterChange(words) {
   state.game = amend(state.game, moves.settle(state.game, right));
   if (state.game.finished && !wasFinished) {
     clock.run(false);
-    words = `Solved in ${clockText(clock.elapsed())}. Every line meets its target.`;
+    addToRecord();
+    words = `Solved in ${clockText(clock.elapsed())}${hintSpoken(state.game.hints)}. Every line meets its target.`;
   }
   // What was said (a hint, a check, "Solved") was about the grid before.
   say(words ?? "");
@@ -207,17 +231,32 @@ function afterChange(words) {
 // puzzle can be read.
 function begin(next, words) {
   closeWalkthrough();
+  state.paused = false;
   state.game = next;
   clearHint();
   hideCompletions();
   state.selected = null;
+  state.reached = new Set();
+  state.allChecked = next.texts.some((t) => t.trim() !== "");
   clock.use(next.elapsed);
   state.game = amend(next, moves.opened(next, validate()));
   const right = render();
   const { game } = state;
   state.storedKey = puzzleLine(game);
   keep();
-  say(words ?? (game.playing ? (right && game.finished ? `Solved in ${clockText(clock.elapsed())}.` : "") : ""));
+  say(words ?? (game.playing && right && game.finished
+    ? `Solved in ${clockText(clock.elapsed())}${hintSpoken(game.hints)}.` : ""));
+  focusFirstOpen();
+}
+// Puts the focus, and so the pad's selection, on the first empty open cell
+// of a puzzle being played (none when all are filled), with the play view
+// scrolled into sight.
+function focusFirstOpen() {
+  if (!state.game.playing) return;
+  const first = fields.find((f, i) => f.cell && !isGiven(state.game, i) && state.game.values[i - targetCount] === "");
+  if (!first) return;
+  first.input.focus({ preventScroll: true });
+  window.scrollTo(0, 0);
 }
 // Opens the puzzle with fields `texts`, with its own progress if it was
 // played before.
@@ -266,13 +305,13 @@ const openCell = (i) => i !== null && fields[i].cell && !isGiven(state.game, i);
 // A digit for the open cell `i` while playing: its value, or with notes
 // on (or Shift held) a note added or taken away.
 function enterDigit(i, digit, asNote) {
-  if (!openCell(i)) return;
+  if (!openCell(i) || state.paused) return;
   const k = i - targetCount;
   change((asNote ? moves.toggleNote : moves.setValue)(state.game, k, digit));
 }
 // Erase: the cell's value, or when it has none, its notes.
 function erase(i) {
-  if (!openCell(i)) return;
+  if (!openCell(i) || state.paused) return;
   change(moves.erase(state.game, i - targetCount));
 }
 
@@ -335,6 +374,13 @@ board.addEventListener("input", (event) => {
   // to the old one and goes; the player's own values stay.
   change(moves.editField(state.game, i, f.input.value));
 });
+// Editing, a field left is checked.
+board.addEventListener("focusout", (event) => {
+  const i = Number(event.target.dataset.field);
+  if (!fields[i] || state.game.playing || state.reached.has(i)) return;
+  state.reached.add(i);
+  render();
+});
 board.addEventListener("focusin", (event) => {
   const i = Number(event.target.dataset.field);
   if (!fields[i]?.cell) return;
@@ -393,9 +439,38 @@ document.addEventListener("paste", (event) => {
 
 // ------------------------------------------------------ Notes and the pad
 
-button("notes").addEventListener("click", () => {
+const toggleNotes = () => {
   state.notesMode = !state.notesMode;
   render();
+};
+button("notes").addEventListener("click", toggleNotes);
+// Pause: the clock stops and the grid is hidden until Pause is pressed
+// again (or another puzzle is opened).
+function togglePause() {
+  if (!state.game.playing) return;
+  closeWalkthrough();
+  state.paused = !state.paused;
+  keep();
+  render();
+  say(state.paused ? "Paused. Pause again goes on." : "");
+}
+button("pause").addEventListener("click", togglePause);
+const keyList = button("key-list");
+const showKeys = () => { if (!keyList.open) keyList.showModal(); };
+button("show-keys").addEventListener("click", showKeys);
+button("key-list-close").addEventListener("click", () => keyList.close());
+// Keys for the whole page while playing: ? the key list, N Notes, P pause;
+// not while a text field outside the grid has the focus.
+document.addEventListener("keydown", (event) => {
+  if (event.ctrlKey || event.metaKey || event.altKey || keyList.open) return;
+  const target = event.target;
+  if ((target instanceof HTMLInputElement && !board.contains(target)) || target instanceof HTMLSelectElement) return;
+  const key = event.key.toLowerCase();
+  if (event.key === "?") showKeys();
+  else if (key === "n" && state.game.playing) toggleNotes();
+  else if (key === "p" && state.game.playing) togglePause();
+  else return;
+  event.preventDefault();
 });
 const pad = button("digit-pad");
 // The pad leaves the focus where it is, in the selected cell.
@@ -410,6 +485,7 @@ pad.addEventListener("click", (event) => {
 
 button("restart").addEventListener("click", () => {
   change(moves.restart(state.game), "Restarted: your values and notes are cleared; Undo brings them back.");
+  focusFirstOpen();
 });
 
 // ------------------------------------------------------------- Actions
@@ -513,6 +589,8 @@ pageField.addEventListener("keydown", (event) => {
 });
 
 button("clear").addEventListener("click", () => {
+  state.reached = new Set();
+  state.allChecked = false;
   change(moves.clear(state.game), "Cleared; Undo brings the puzzle back.");
   render();
 });
@@ -562,26 +640,96 @@ function setMakerState(kept) {
   showSeedHint();
 }
 // Today's puzzle: the program's puzzle for the seed YYYYMMDD of the
-// browser's local date, at the chosen difficulty (medium for "any"), the
-// same for everyone on that day. The New fields are left as they are.
+// browser's local date at one level for every day, whatever the Difficulty
+// menu says, so that everyone solving today's puzzle solves the same one.
+// The New fields are left as they are.
+const todayLevel = "medium";
+// The browser's local date, "YYYY-MM-DD".
+const localDate = () => {
+  const now = new Date();
+  return [now.getFullYear(), now.getMonth() + 1, now.getDate()]
+    .map((n, k) => String(n).padStart(k === 0 ? 4 : 2, "0")).join("-");
+};
+// Today's {date, line}, made once a day; throws as the program's
+// generate() does.
+function todayPuzzle() {
+  const date = localDate();
+  if (state.today?.date !== date) {
+    const made = api.generate("1", date.replaceAll("-", ""), todayLevel).split("\n").filter((l) => !l.startsWith("#"));
+    state.today = { date, line: puzzleLine(newGame(made[0].split(" "))) };
+  }
+  return state.today;
+}
 button("today").addEventListener("click", () => {
   if (!api) return;
-  const now = new Date();
-  const day = [now.getFullYear(), now.getMonth() + 1, now.getDate()];
-  const seed = String(day[0] * 10000 + day[1] * 100 + day[2]);
-  const level = difficulty.value || "medium";
-  const date = day.map((n, k) => String(n).padStart(k === 0 ? 4 : 2, "0")).join("-");
+  const date = localDate();
   try {
-    const made = api.generate("1", seed, level).split("\n").filter((l) => !l.startsWith("#"));
-    begin(newGame(made[0].split(" ")),
-          `Today's puzzle for ${date}, ${level}. Type your answers in the open cells.`);
+    const { line } = todayPuzzle();
+    begin(newGame(line.split(" ")), `Today's puzzle for ${date}, ${todayLevel}. Type your answers in the open cells.`);
     remember(false);
   } catch (error) {
-    // The rarest level is often not found from a day's seed.
-    say(error.status === 3 ? `No ${level} puzzle for ${date}: the day's seed makes none. Choose another difficulty.`
+    // A day's seed may, rarely, make no puzzle of the level.
+    say(error.status === 3 ? `No ${todayLevel} puzzle for ${date}: the day's seed makes none.`
       : error.message.replace(/^sumgrid: /, ""));
   }
 });
+
+// ------------------------------------------------------------- Record
+
+// The solve just announced, into the record: its grade, time and hints,
+// and the day when it is today's puzzle.
+function addToRecord() {
+  const line = puzzleLine(state.game);
+  let level = null, day = null;
+  try {
+    level = api.grade(line).trim();
+    if (todayPuzzle().line === line) day = state.today.date;
+  } catch {
+    // No grade or no puzzle today: the solve counts for what is known.
+  }
+  const next = records.solved(state.record, { line, level, elapsed: Math.round(clock.elapsed()), hints: state.game.hints, day });
+  if (next === state.record) return;
+  state.record = next;
+  storage.saveRecord(next);
+  showRecord();
+}
+function showRecord() {
+  const { record } = state;
+  const rows = records.summary(record).map((r) => {
+    const tr = document.createElement("tr");
+    for (const text of [r.level, String(r.solved), clockText(r.best), clockText(r.average)]) {
+      tr.insertCell().textContent = text;
+    }
+    return tr;
+  });
+  button("record").tBodies[0].replaceChildren(...rows);
+  const today = localDate();
+  const done = record.days.includes(today);
+  const n = records.streak(record, today);
+  button("streak").textContent = `Today's puzzle: ${done ? "solved ✓" : "not solved yet"}. Streak: ${n}.`;
+  button("today").textContent = `Today's puzzle (${todayLevel})${done ? " ✓" : ""}`;
+}
+button("export-record").addEventListener("click", () => {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([JSON.stringify(state.record, null, 1)], { type: "application/json" }));
+  link.download = "sumgrid-record.json";
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  });
+button("import-record").addEventListener("change", async (event) => {
+  const file = event.target.files?.[0];
+  if (!file) return;
+  let read = null;
+  try { read = records.saneRecord(JSON.parse(await file.text())); } catch { read = null; }
+  event.target.value = "";
+  if (!read) { say(`${file.name} is not a sumgrid record.`); return; }
+  state.record = read;
+  storage.saveRecord(read);
+  showRecord();
+  say(`Record imported from ${file.name}.`);
+});
+showRecord();
+
 button("new").addEventListener("click", () => {
   if (!api) return;
   try {
@@ -630,8 +778,12 @@ function showSums(states) {
 
 button("check").addEventListener("click", () => {
   const { game } = state;
-  if (!game.playing) { say("Check looks at your answers while playing: press Play or New first."); return; }
   if (!api) return;
+  if (!game.playing) {
+    // Editing, Check checks every field, reached or not.
+    say(validate(true) ? "Every field can be read." : "Some fields cannot be read: see the marks and messages.");
+    return;
+  }
   if (workOut(engine, game).right) { say("Solved! Every line meets its target."); return; }
   const wrong = lineStates(game).map((s, t) => (s.state === "over" || s.state === "short" ? fields[t].name.replace(/ target$/, "") : null))
     .filter((n) => n !== null);
@@ -657,13 +809,16 @@ button("suggest").addEventListener("click", () => withPuzzle(() => {
 // ------------------------------------------------------------ Hint
 
 // The program's next step for the grid as it stands (the person's values
-// count while playing), read from the module's hint data; its cell and line
-// are marked. While playing, a hint moves the player on, as one step that
-// Undo takes back: a value it places goes in its cell, and the values each
-// of its steps narrows a cell to go in that cell's notes. Where the rules
-// only narrow and the notes already hold what they find, the value the
-// module found by search for the puzzle's one completion goes in instead,
-// so that Hint pressed again and again finishes any such puzzle.
+// count while playing), read from the module's hint data. While playing a
+// hint nudges before it tells, pressed again on the same grid: first where
+// to look (the step's cell and the line or group it uses, framed, no
+// value), then the rule in one sentence, then the move itself as one step
+// that Undo takes back: the value placed, or the cells it narrows noted
+// within the player's notes. Where the rules only narrow and the notes
+// already hold what they find, the value the module found by search for
+// the puzzle's one completion goes in instead, so that Hint pressed again
+// and again finishes any such puzzle. Each hint begun counts, said with
+// the time at the finish. Editing, it says the step and marks it at once.
 const hintMarks = ["hinted", "narrowed", "wrong"];
 const wrongButton = button("show-wrong");
 function clearHint() {
@@ -673,49 +828,83 @@ function clearHint() {
 const fieldOf = (cell) => cellField(cell.row - 1, cell.column - 1);
 const sameCells = (a, b) => a.length === b.length && a.every((i) => b.includes(i));
 // Marks `step`'s cell with `mark`, and its line: the line's target, or for a
-// group of cells that has none, its cells.
+// group of cells that has none, its cells. Returns the line's words.
 function markStep(step, mark) {
   if (step.cell) fields[fieldOf(step.cell)].slot.classList.add(mark);
   const cells = step.cells.map(fieldOf);
   const target = lines.findIndex((l) => sameCells(l, cells));
   for (const i of target >= 0 ? [target] : cells) fields[i].slot.classList.add(mark);
+  return target >= 0 ? fields[target].name.replace(/ target$/, "") : "the framed group of cells";
 }
 // The cell at `cell` ({row, column}) as a cell number, 0-15.
 const cellOf = (cell) => fieldOf(cell) - targetCount;
-button("hint").addEventListener("click", () => withPuzzle((line) => {
-  clearHint();
-  const { game } = state;
-  const hint = api.hintSteps(game.playing ? filledLine(game) : line);
-  let words = `Hint: ${hint.sentence}`;
+const cellWords = (cell) => `row ${cell.row}, column ${cell.column}`;
+// Each rule in one sentence, as the second press of a hint says it.
+const ruleWords = {
+  "last cell": "A line's last open cell is what its target lacks.",
+  "bounds": "What the line's other cells can add up to bounds this cell.",
+  "combinations": "Few sets of values make what the line lacks.",
+  "hidden lines": "Some groups of cells have sums the targets fix: lines too.",
+  "one trial": "A value tried here leaves another cell nothing: it cannot be.",
+};
+const hintSpoken = (hints) => (hints === 0 ? "" : ` with ${hints} ${hints === 1 ? "hint" : "hints"}`);
+function playHint() {
+  const now = filledLine(state.game);
+  if (state.hint?.line !== now) state.hint = { line: now, hint: api.hintSteps(now), presses: 0 };
+  const h = state.hint;
+  const { hint } = h;
+  if (hint.kind === "none") {
+    clearHint();
+    if (hint.steps[0]) markStep(hint.steps[0], "hinted");
+    say(`Hint: ${hint.sentence}. Show wrong values marks where yours differ from the completion.`);
+    wrongButton.hidden = false;
+    return;
+  }
+  if (hint.kind !== "value" && hint.kind !== "narrows") { say(`Hint: ${hint.sentence}.`); return; }
+  h.presses = h.presses % 3 + 1;
+  if (h.presses === 1) state.game = amend(state.game, moves.hintUsed(state.game));
   const placed = hint.kind === "value" ? hint.steps.at(-1) : null;
   const narrowing = hint.steps.filter((s) => s.cell && s.values.length > 1);
-  let searched = false;
-  if (game.playing && hint.kind !== "none") {
-    const noted = change(moves.hint(game, narrowing.map((s) => ({ k: cellOf(s.cell), values: s.values })),
-                                    placed && { k: cellOf(placed.cell), value: placed.values[0] }));
-    if (hint.kind === "narrows" && noted) {
-      words += ". The marked cells' notes hold what it narrows them to; Hint again goes on.";
-    } else if (hint.kind === "narrows" && hint.search) {
-      searched = change(moves.setValue(state.game, cellOf(hint.search), String(hint.search.value)));
-      words += `. The rules go no further; by search the one completion has ${hint.search.value}` +
-        ` in row ${hint.search.row}, column ${hint.search.column}.`;
+  const shown = placed ?? narrowing[0] ?? null;
+  if (h.presses < 3 && shown) {
+    clearHint();
+    const line = placed ? markStep(placed, "hinted")
+      : (narrowing.forEach((s) => fields[fieldOf(s.cell)].slot.classList.add("narrowed")), "");
+    if (h.presses === 1) {
+      say(placed ? `Hint: look at ${cellWords(placed.cell)}, and at ${line}.`
+        : "Hint: look at the framed cells: the rules narrow what they can hold.");
+    } else {
+      say(`Hint: ${ruleWords[shown.rule] ?? ""} Hint again ${placed ? "places the value" : "notes what the rules leave"};` +
+        " Explain walks through every step.");
     }
+    return;
   }
-  if (hint.kind === "none" && game.playing) {
-    words += ". Show wrong values marks where yours differ from the completion.";
-    wrongButton.hidden = false;
+  // The third press: the move itself.
+  state.hint = null;
+  const noted = change(moves.hint(state.game, narrowing.map((s) => ({ k: cellOf(s.cell), values: s.values })),
+                                  placed && { k: cellOf(placed.cell), value: placed.values[0] }));
+  let words = placed ? `Hint: ${cellWords(placed.cell)} is ${placed.values[0]}.` : "";
+  let searched = null;
+  if (!placed && noted) {
+    words = "Hint: the marked cells' notes hold what the rules leave them; Hint again goes on.";
+  } else if (!placed && hint.search) {
+    if (change(moves.setValue(state.game, cellOf(hint.search), String(hint.search.value)))) searched = hint.search;
+    words = `Hint: the rules go no further; by search the one completion has ${hint.search.value}` +
+      ` in ${cellWords(hint.search)}.`;
+  } else if (!placed) {
+    words = `Hint: ${hint.sentence}.`;
   }
   if (!state.game.finished) say(words);
-  // A value is marked with its line; a narrowing only by its cells, framed
-  // apart, as it gives no digit to type. Editing, the first step is marked.
-  if (searched) {
-    fields[fieldOf(hint.search)].slot.classList.add("hinted");
-  } else if (hint.kind === "narrows") {
-    for (const s of narrowing) fields[fieldOf(s.cell)].slot.classList.add("narrowed");
-  } else {
-    const shown = game.playing && placed ? placed : hint.steps[0];
-    if (shown) markStep(shown, "hinted");
-  }
+  if (searched) fields[fieldOf(searched)].slot.classList.add("hinted");
+  else if (placed) fields[fieldOf(placed.cell)].slot.classList.add("hinted");
+  else for (const s of narrowing) fields[fieldOf(s.cell)].slot.classList.add("narrowed");
+}
+button("hint").addEventListener("click", () => withPuzzle((line) => {
+  if (state.game.playing) { playHint(); return; }
+  clearHint();
+  const hint = api.hintSteps(line);
+  say(`Hint: ${hint.sentence}`);
+  if (hint.steps[0]) markStep(hint.steps[0], "hinted");
 }));
 // Marks the player's values that differ from the completion of the
 // puzzle's own givens, as the module solves it.
@@ -735,6 +924,8 @@ wrongButton.addEventListener("click", () => withPuzzle((line) => {
 button("explain").addEventListener("click", () => withPuzzle((line) => {
   clearHint();
   openWalkthrough(api.steps(line), puzzleTexts(state.game).slice(targetCount), render);
+  render();  // the clock stops, and the selection is not drawn, while it is open
+  keep();
   say("");
 }));
 

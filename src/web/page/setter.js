@@ -13,6 +13,7 @@ import { cellOf } from "./workings.js";
 const region = document.getElementById("puzzle-check");
 const holder = document.getElementById("setter");
 const suggestButton = document.getElementById("suggest");
+const spareNote = document.getElementById("spare-note");
 
 // Draws `answer` (puzzleCheck's, or null) into the check, the spare marks
 // and Suggest a given; `playing` tells whether the puzzle is played.
@@ -25,6 +26,10 @@ export function showCheck(answer, playing) {
   holder.classList.toggle("playing", playing);
   suggestButton.hidden = !answer?.several;
   const spare = answer?.spare ?? [];
+  // Spare givens are spare one at a time: taking one away can make another
+  // needed, so the marks are for one removal, and are found again after it.
+  spareNote.textContent = spare.length < 2 ? ""
+    : "Each spare given can go alone, not all at once: after one goes, the marks change.";
   fields.forEach((f, i) => {
     if (!f.cell) return;
     const marked = spare.includes(i);

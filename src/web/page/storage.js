@@ -5,6 +5,7 @@
 // private window, a full quota, a localStorage that throws), the page goes
 // on without it and `onLost` is called once.
 import { saneGame } from "./game.js";
+import { newRecord, saneRecord } from "./record.js";
 
 const storageKey = "sumgrid.progress";
 const version = 1;
@@ -69,4 +70,29 @@ export function save(key, game, moved) {
   const puzzles = readAll().filter((p) => p.key !== key && p.key !== moved);
   puzzles.push({ key, game });
   writeAll(puzzles.slice(-kept));
+}
+
+// The player's record (record.js), kept under a key of its own; a new
+// record when none is stored or what is stored cannot be read.
+const recordKey = "sumgrid.record";
+export function loadRecord() {
+  let raw = null;
+  try {
+    raw = window.localStorage.getItem(recordKey);
+  } catch {
+    lose();
+  }
+  try {
+    return (raw !== null && saneRecord(JSON.parse(raw))) || newRecord();
+  } catch {
+    return newRecord();
+  }
+}
+export function saveRecord(record) {
+  if (lost) return;
+  try {
+    window.localStorage.setItem(recordKey, JSON.stringify(record));
+  } catch {
+    lose();
+  }
 }
