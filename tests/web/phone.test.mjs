@@ -348,6 +348,38 @@ describe(browserName, () => {
     await page.done();
   });
 
+  test("Share says the puzzle's level and the solve with its hints, by the share sheet or else the clipboard; Copy link copies the link", async () => {
+    const p = puzzle("medium", 13);
+    assert.equal(nativeOutput(["--grade"], p.line).trim(), "medium");
+    const page = await open(hashOf(p.line), sizes[2]);
+    // Stand-ins for the share sheet and the clipboard, which record what
+    // they are handed.
+    await page.evaluate(() => {
+      window.handed = [];
+      Object.defineProperty(navigator, "clipboard", { value: { writeText: async (t) => { window.handed.push(["copy", t]); } } });
+      Object.defineProperty(navigator, "share", { configurable: true, value: async (d) => { window.handed.push(["share", d.text, d.url]); } });
+    });
+    const handed = () => page.evaluate(() => window.handed.splice(0));
+    const url = await page.evaluate(() => location.href);
+    await page.click("#share");
+    assert.deepEqual(await handed(), [["share", "sumgrid medium: can you solve it?", url]]);
+    for (const i of p.open) {
+      await page.click(cellSelector(i));
+      await page.keyboard.press(p.answer[i]);
+    }
+    const time = /^Solved in (\d+:\d\d)\./.exec(await statusText(page))[1];
+    await page.click("#share");
+    assert.deepEqual(await handed(), [["share", `sumgrid medium: solved in ${time}, no hints`, url]]);
+    await page.evaluate(() => { Object.defineProperty(navigator, "share", { value: undefined }); });
+    await page.click("#share");
+    assert.deepEqual(await handed(), [["copy", `sumgrid medium: solved in ${time}, no hints ${url}`]]);
+    assert.equal(await statusText(page), "Copied to share: the line and the link.");
+    await page.click("#copy-link");
+    assert.deepEqual(await handed(), [["copy", url]]);
+    assert.equal(await statusText(page), "Link copied.");
+    await page.done();
+  });
+
   // Screenshots of the play view at each size, light and dark, with a hint
   // framed and notes shown, each checked by axe-core. Firefox takes its
   // colour scheme at launch, so it is looked at in light alone here.

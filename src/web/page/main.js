@@ -730,6 +730,51 @@ button("import-record").addEventListener("change", async (event) => {
 });
 showRecord();
 
+// ------------------------------------------------------------- Sharing
+
+// The line a share says of the puzzle on the page, as "sumgrid 2026-12-15
+// medium: solved in 3:12, no hints" for today's puzzle.
+function shareLine() {
+  const { game } = state;
+  const line = puzzleLine(game);
+  let level = "", day = "";
+  try {
+    level = ` ${api.grade(line).trim()}`;
+    if (todayPuzzle().line === line) day = ` ${state.today.date}`;
+  } catch {
+    // Nothing more to say of it than its link.
+  }
+  const hints = game.hints === 0 ? "no hints" : `${game.hints} ${game.hints === 1 ? "hint" : "hints"}`;
+  return `sumgrid${day}${level}: ` + (game.finished ? `solved in ${clockText(clock.elapsed())}, ${hints}` : "can you solve it?");
+}
+// `text` to the clipboard; says `done` then, or shows the text to copy by
+// hand where the browser keeps the clipboard from the page.
+async function copy(text, done) {
+  try {
+    await navigator.clipboard.writeText(text);
+    say(done);
+  } catch {
+    say(`Copy this: ${text}`);
+  }
+}
+button("copy-link").addEventListener("click", () => { remember(true); copy(location.href, "Link copied."); });
+// Share: the system's share sheet where the browser has one, else the
+// clipboard, with the line and the link.
+button("share").addEventListener("click", async () => {
+  if (!api) return;
+  remember(true);
+  const text = shareLine();
+  if (navigator.share) {
+    try {
+      await navigator.share({ title: "sumgrid", text, url: location.href });
+      return;
+    } catch (error) {
+      if (error?.name === "AbortError") return;  // the player closed the sheet
+    }
+  }
+  copy(`${text} ${location.href}`, "Copied to share: the line and the link.");
+});
+
 button("new").addEventListener("click", () => {
   if (!api) return;
   try {
