@@ -380,6 +380,31 @@ describe(browserName, () => {
     await page.done();
   });
 
+  test("Mark mistakes, off at first, marks a value unlike the completion as it is typed, and is kept across a reload", async () => {
+    const p = puzzle("medium", 13);
+    const page = await open(hashOf(p.line), sizes[2]);
+    const marked = () => page.$$eval("#board .slot.mistake input", (inputs) =>
+      inputs.map((e) => [e.getAttribute("aria-label"), e.getAttribute("aria-invalid")]));
+    const [a, b] = p.open;
+    const wrong = p.answer[a] === "9" ? "8" : "9";
+    await page.click(cellSelector(a));
+    await page.keyboard.press(wrong);
+    assert.deepEqual(await marked(), [], "off: nothing marked");
+    await page.click("#mark-mistakes");
+    assert.deepEqual(await marked(), [[cellName(a), "true"]]);
+    await page.click(cellSelector(b));
+    await page.keyboard.press(p.answer[b]);
+    assert.deepEqual(await marked(), [[cellName(a), "true"]], "a right value is not marked");
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
+    assert.equal(await page.$eval("#mark-mistakes", (e) => e.checked), true);
+    assert.deepEqual(await marked(), [[cellName(a), "true"]]);
+    await page.click(cellSelector(a));
+    await page.keyboard.press(p.answer[a]);
+    assert.deepEqual(await marked(), []);
+    await page.done();
+  });
+
   // Screenshots of the play view at each size, light and dark, with a hint
   // framed and notes shown, each checked by axe-core. Firefox takes its
   // colour scheme at launch, so it is looked at in light alone here.

@@ -57,6 +57,8 @@ const state = {
   // called wrong.
   reached: new Set(),
   allChecked: false,
+  settings: storage.loadSettings(),  // {markMistakes}, kept in storage
+  completion: null,    // the puzzle's one completion, {line, values}, once asked (null values: not one)
   record: null,        // the player's record (record.js), read once storage is watched
   today: null,         // today's puzzle, {date, line}, once made
 };
@@ -92,8 +94,28 @@ function render() {
 }
 // Draws the game as worked out in `work` (workOut's, null before the
 // program has started).
+// The open cells (0-15) whose values differ from the one completion of the
+// puzzle's givens, while Mark mistakes is on; none when off, not playing,
+// or the puzzle has not exactly one completion.
+function mistakes() {
+  const { game } = state;
+  if (!state.settings.markMistakes || !game.playing || !api) return [];
+  const line = puzzleLine(game);
+  if (state.completion?.line !== line) {
+    let values = null;
+    try {
+      if (engine.count(line) === "1") values = api.solve(line).split(" ").slice(targetCount);
+    } catch {
+      values = null;
+    }
+    state.completion = { line, values };
+  }
+  const { values } = state.completion;
+  return values ? game.values.map((v, k) => (v !== "" && v !== values[k] ? k : -1)).filter((k) => k >= 0) : [];
+}
 function draw(work) {
   const { game, selected, notesMode } = state;
+  const mistaken = work ? mistakes() : [];
   fields.forEach((f, i) => {
     const k = i - targetCount;
     let text = game.texts[i];
@@ -111,6 +133,7 @@ function draw(work) {
       });
       f.noteWords.textContent = notes.length > 0 ? `notes: ${notes.join(" ")}` : "";
       f.slot.classList.toggle("selected", game.playing && selected === i && button("walkthrough").hidden);
+      f.slot.classList.toggle("mistake", mistaken.includes(k));
     }
     // While playing, only the open cells take input, and Tab passes over
     // the rest.
@@ -153,7 +176,8 @@ function drawChecks({ errors, check }) {
     const f = fields[i];
     const message = state.allChecked || state.reached.has(i) ? found : "";
     f.slot.classList.toggle("bad", message !== "");
-    f.input.setAttribute("aria-invalid", message !== "" ? "true" : "false");
+    const mistaken = f.slot.classList.contains("mistake");
+    f.input.setAttribute("aria-invalid", message !== "" || mistaken ? "true" : "false");
     let describedBy = null;
     if (message === "") {
       f.mark.textContent = "";
@@ -439,6 +463,14 @@ document.addEventListener("paste", (event) => {
 
 // ------------------------------------------------------ Notes and the pad
 
+// Mark mistakes, a setting kept with the page's storage.
+const markBox = button("mark-mistakes");
+markBox.checked = state.settings.markMistakes;
+markBox.addEventListener("change", () => {
+  state.settings = { ...state.settings, markMistakes: markBox.checked };
+  storage.saveSettings(state.settings);
+  render();
+});
 const toggleNotes = () => {
   state.notesMode = !state.notesMode;
   render();
