@@ -51,7 +51,7 @@ const offScreen = (page, selectors) => page.evaluate((selectors) => selectors.fl
     return inside ? [] : [`${s} ${e.getAttribute("aria-label") ?? e.textContent}: ${Math.round(r.left)},${Math.round(r.top)}` +
       ` to ${Math.round(r.right)},${Math.round(r.bottom)}`];
   })), selectors);
-const playView = ["#board input", "#digit-pad button", "#notes", "#undo", "#redo", "#hint", "#check", "#clock", "#status"];
+const playView = ["#board input", "#digit-pad button", "#notes", "#fill-notes", "#undo", "#redo", "#hint", "#check", "#clock", "#status"];
 
 describe(browserName, () => {
   let browser;
@@ -404,6 +404,31 @@ describe(browserName, () => {
     assert.deepEqual(await marked(), []);
     await page.done();
   });
+
+  // The worked example with four cells open, a+b=9, c+d=9, a+c=13, b+d=5 and
+  // b+c=10 (a, b in row 1, c, d in row 2, columns 3 and 4): worked by hand,
+  // last cell and bounds leave a 5..7, b 2..4, c 6..8, d 1..3.
+  for (const [size, scheme] of [[sizes[0], "light"], [sizes[0], "dark"], [sizes[2], "light"]]) {
+    test(`Fill notes at ${size.width}x${size.height}, ${scheme}: the rules' values in every open cell, one Undo away; a value no line allows says so`, async () => {
+      const line = "16 19 20 20 24 20 18 17 21 19 8 1 0 0 3 5 0 0 4 9 2 6 1 4 5 9";
+      const page = await open(hashOf(line), size, { scheme });
+      const openCells = [12, 13, 16, 17];
+      await press(page, size, "#fill-notes");
+      const notes = async () => Promise.all(openCells.map((i) => noteWords(page, i)));
+      assert.deepEqual(await notes(), ["notes: 5 6 7", "notes: 2 3 4", "notes: 6 7 8", "notes: 1 2 3"]);
+      assert.deepEqual(await offScreen(page, playView), []);
+      await page.screenshot({ path: join(screenshots, `fill-notes-${browserName}-${size.width}-${scheme}.png`) });
+      await press(page, size, "#undo");
+      assert.deepEqual(await notes(), ["", "", "", ""]);
+      // 9 in row 1, column 3 leaves row 1 needing 0 from its last cell.
+      await press(page, size, cellSelector(12));
+      await press(page, size, '#digit-pad button[data-digit="9"]');
+      await press(page, size, "#fill-notes");
+      assert.equal(await statusText(page), "As the grid stands, a line cannot be met.");
+      assert.deepEqual(await notes(), ["", "", "", ""]);
+      await page.done();
+    });
+  }
 
   // Screenshots of the play view at each size, light and dark, with a hint
   // framed and notes shown, each checked by axe-core. Firefox takes its

@@ -150,7 +150,7 @@ function draw(work) {
   button("notes").setAttribute("aria-pressed", String(notesMode));
   button("undo").disabled = game.past.length === 0;
   button("redo").disabled = game.future.length === 0;
-  for (const id of ["notes", "clock"]) button(id).hidden = !game.playing;
+  for (const id of ["notes", "fill-notes", "clock"]) button(id).hidden = !game.playing;
   button("digit-pad").hidden = !game.playing || state.paused;
   button("pause").setAttribute("aria-pressed", String(state.paused));
   board.classList.toggle("paused", state.paused);
@@ -976,6 +976,13 @@ function playHint() {
   else if (placed) fields[fieldOf(placed.cell)].slot.classList.add("hinted");
   else for (const s of narrowing) fields[fieldOf(s.cell)].slot.classList.add("narrowed");
 }
+// Fill notes: the rules' values for the grid as it stands (the player's
+// values count as given), as one step.
+button("fill-notes").addEventListener("click", () => withPuzzle(() => {
+  const found = api.candidates(filledLine(state.game));
+  if (!found) say("As the grid stands, a line cannot be met.");
+  else change(moves.fillNotes(state.game, found), "Notes filled: what the rules still allow.");
+}));
 button("hint").addEventListener("click", () => withPuzzle((line) => {
   if (state.game.playing) { playHint(); return; }
   clearHint();
