@@ -1069,6 +1069,9 @@ ready.then(() => {
     }
   }
   showSeedHint();
+  // The app to install keeps the page offline (sw.js); a page opened from
+  // its file has no service worker and works as it is.
+  if (/^https?:$/.test(location.protocol)) navigator.serviceWorker?.register("sw.js");
   document.documentElement.dataset.ready = "yes";
   window.sumgridReadyAt = performance.now();
 });
