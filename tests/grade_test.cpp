@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "support/named_cases.hpp"
 #include "testkit/plain_search.hpp"
 #include "testkit/puzzles.hpp"
+#include "testkit/random_puzzles.hpp"
 
 namespace sumgrid {
 namespace {
@@ -721,6 +724,122 @@ TEST(GenerateByDifficulty, GivesUpOnALevelItCannotReach) {
   if (generate_puzzle(random, Difficulty::beyond, grid, targets)) {
     EXPECT_EQ(grade_puzzle(grid, targets), Grade::beyond);
   }
+}
+
+// ------------------------------------------------------------ notes to fill
+
+// Puzzles whose open cells' candidates after last cell and bounds were
+// worked out by hand, each open cell with its range lo..hi (row and column
+// from 0).
+struct BoundedCase {
+  const char* name;
+  Targets targets;
+  Rows cells;
+  std::vector<std::array<int, 4>> ranges;  // row, column, lo, hi: every open cell
+};
+void PrintTo(const BoundedCase& c, std::ostream* os) { *os << c.name; }
+
+// Every cell of an open grid, lo..hi.
+std::vector<std::array<int, 4>> every_cell(int lo, int hi) {
+  std::vector<std::array<int, 4>> ranges;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) ranges.push_back({r, c, lo, hi});
+  }
+  return ranges;
+}
+
+Rows opened_from(const Rows& solution, std::initializer_list<std::array<int, 2>> open) {
+  Rows cells = solution;
+  for (const auto& [r, c] : open) cells[at(r, c)] = 0;
+  return cells;
+}
+
+class BoundedCandidatesTest : public ::testing::TestWithParam<BoundedCase> {};
+
+TEST_P(BoundedCandidatesTest, AreTheRangesWorkedByHand) {
+  const BoundedCase& c = GetParam();
+  const auto found = bounded_candidates(make_grid(c.cells), c.targets);
+  ASSERT_TRUE(found.has_value());
+  std::array<unsigned, 16> expected{};  // by cell index; given cells none
+  for (const auto& [r, col, lo, hi] : c.ranges) {
+    for (int v = lo; v <= hi; ++v) expected[cell_index(r, col)] |= 1U << v;
+  }
+  for (int cell = 0; cell < 16; ++cell) {
+    EXPECT_EQ(found->at(cell), expected[cell])
+        << "row " << row_of(cell) + 1 << ", column " << column_of(cell) + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, BoundedCandidatesTest,
+    ::testing::Values(
+        // Four open cells make 10: none more than 10 - 3 (the others at least 1
+        // each), and then 1..7 on every line leaves the others 3..21, so no more.
+        BoundedCase{"every_line_ten", Targets{10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, Rows{},
+                    every_cell(1, 7)},
+        // 36 from four cells: each at least 36 - 27.
+        BoundedCase{"every_line_thirty_six", Targets{36, 36, 36, 36, 36, 36, 36, 36, 36, 36},
+                    Rows{}, every_cell(9, 9)},
+        // Row 1 has one open cell: 18 - 1 - 6 - 3.
+        BoundedCase{
+            "a_last_cell", targets_of(kWorked), opened_from(kWorked, {{0, 0}}), {{0, 0, 8, 8}}},
+        // a+b=9, c+d=9, a+c=13, b+d=5, b+c=10 (see hard_middles_of_the_outer_rows).
+        BoundedCase{"four_cells_the_bounds_stop_on",
+                    targets_of(kWorked),
+                    opened_from(kWorked, {{0, 2}, {0, 3}, {1, 2}, {1, 3}}),
+                    {{0, 2, 5, 7}, {0, 3, 2, 4}, {1, 2, 6, 8}, {1, 3, 1, 3}}},
+        // A+B=11, C+D=9, E+F=6, A+E=12, C+F=9, B+D=5, A+F=10, B+C=10 (see
+        // expert_one_free_parameter): the bounds, not the trial.
+        BoundedCase{
+            "six_cells_that_need_a_trial",
+            targets_of(kWorked),
+            opened_from(kWorked, {{0, 0}, {0, 3}, {1, 2}, {1, 3}, {2, 0}, {2, 2}}),
+            {{0, 0, 7, 9}, {0, 3, 2, 4}, {1, 2, 6, 8}, {1, 3, 1, 3}, {2, 0, 3, 5}, {2, 2, 1, 3}}},
+        // Every cell given and every line met: nothing to note.
+        BoundedCase{"every_cell_given", targets_of(kWorked), kWorked, {}}),
+    testing::case_name);
+
+TEST(BoundedCandidates, NoneWhenALineCannotBeMet) {
+  const Targets tens{10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+  // Row 1 holds 9 and 9: its two open cells would need -8.
+  EXPECT_FALSE(bounded_candidates(make_grid(Rows{9, 9}), tens).has_value());
+  // Every cell given, the main diagonal one off.
+  Targets off = targets_of(kWorked);
+  off[kMainDiagonal] += 1;
+  EXPECT_FALSE(bounded_candidates(make_grid(kWorked), off).has_value());
+}
+
+// Against the plain search: every completion's value in each open cell is
+// among its candidates, and when there are none, no completion exists.
+TEST(BoundedCandidates, HoldEveryCompletionsValues) {
+  testing::PuzzleSource source(37);
+  int without = 0;
+  for (int n = 0; n < 300; ++n) {
+    const Rows full = source.filled();
+    Targets targets = targets_of(full);
+    if (n % 3 == 0) source.nudge(targets, 2);
+    Grid grid = make_grid(source.give(full, source.between(6, 12)));
+    const auto found = bounded_candidates(grid, targets);
+    std::array<unsigned, 16> seen{};
+    const std::uint64_t count = plain::for_each_completion(grid, targets, [&](const Grid& done) {
+      for (int cell = 0; cell < 16; ++cell) {
+        if (grid.fixed[cell] == 0) seen[cell] |= 1U << done.values[cell];
+      }
+      return true;
+    });
+    if (!found) {
+      EXPECT_EQ(count, 0U) << n;
+      ++without;
+      continue;
+    }
+    for (int cell = 0; cell < 16; ++cell) {
+      EXPECT_EQ(seen[cell] & ~unsigned{found->at(cell)}, 0U) << n << " cell " << cell;
+      if (grid.fixed[cell] != 0) {
+        EXPECT_EQ(found->at(cell), 0U) << n << " cell " << cell;
+      }
+    }
+  }
+  EXPECT_GT(without, 0);  // the nudged targets reach the no-completion side
 }
 
 }  // namespace

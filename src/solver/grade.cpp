@@ -3,6 +3,9 @@
 #include "sumgrid/grade.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
 
 #include "grade_engine.hpp"
 #include "sumgrid/count.hpp"
@@ -37,6 +40,14 @@ bool solvable_within(const Grid& grid, const Targets& targets, Difficulty diffic
   Engine engine(grid, targets);
   int hardest = -1;
   return engine.run(top, hardest) == Outcome::solved;
+}
+
+std::optional<std::array<std::uint16_t, 16>> bounded_candidates(const Grid& grid,
+                                                                const Targets& targets) {
+  Engine engine(grid, targets);
+  int hardest = -1;
+  if (engine.run(Rule::bounds, hardest) == Outcome::contradiction) return std::nullopt;
+  return engine.masks();
 }
 
 }  // namespace sumgrid

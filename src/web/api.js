@@ -181,6 +181,9 @@ function sumgridApi(wasm) {
     // The explanation and the hint as data: JSON the bridge writes.
     steps: (line) => JSON.parse(run(wasm._sumgrid_steps, [line])),
     hintSteps: (line) => JSON.parse(run(wasm._sumgrid_hint_steps, [line])),
+    // Fill notes' values: 16 masks row by row (bit v: value v), or null (a
+    // line cannot be met).
+    candidates: (line) => JSON.parse(run(wasm._sumgrid_candidates, [line])),
     fieldError: (ordinal, text) => {
       copyInOne(String(text));
       const message = wasm._sumgrid_field_error(ordinal, scratch) >>> 0;

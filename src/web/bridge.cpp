@@ -366,6 +366,27 @@ int sumgrid_hint_steps(const char* text) {
   return finish(ExitStatus::success);
 }
 
+// The notes Fill notes writes, as data: sixteen masks in input order (row
+// by row), bit v set for each value v an open cell may take by the rules
+// last cell and bounds (bounded_candidates), 0 for a given cell; null when
+// those rules find a line that cannot be met. Bad input fails as `--hint`
+// does.
+int sumgrid_candidates(const char* text) {
+  start();
+  sumgrid::Grid grid;
+  sumgrid::Targets targets{};
+  if (!read_one(text, grid, targets)) return finish(ExitStatus::failure);
+  const auto found = sumgrid::bounded_candidates(grid, targets);
+  Json json;
+  json.text = found ? "[" : "null";
+  for (int position = 0; found && position < sumgrid::kEndPosition; ++position) {
+    json.number(found->at(static_cast<std::size_t>(sumgrid::cell_at(position))));
+    json.text += position + 1 < sumgrid::kEndPosition ? ',' : ']';
+  }
+  static_cast<void>(output.write(json.text));
+  return finish(ExitStatus::success);
+}
+
 // Where the last mode call's texts are; the address never changes.
 const SumgridAnswer* sumgrid_answer() { return &answer; }
 

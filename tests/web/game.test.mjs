@@ -94,6 +94,14 @@ describe("the moves", () => {
     { name: "a hint with no value only narrows",
       moves: [(s) => g.hint(s, [{ k: 4, values: [1, 2, 3] }], null)],
       state: { notes: { 4: bits(1, 2, 3) } } },
+    // The rules' values: {1, 2} everywhere but cell 3's {7}; the givens 0 and
+    // 5 take none even when offered some, and cell 9 holds a value.
+    { name: "Fill notes writes the rules' values into each empty open cell, in place of the player's notes",
+      moves: [(s) => g.toggleNote(s, 2, "9"), (s) => g.toggleNote(s, 9, "4"), (s) => g.setValue(s, 9, "5"),
+              (s) => g.fillNotes(s, empty(16, bits(1, 2)).map((m, k) => (k === 3 ? bits(7) : m)))],
+      state: { values: { 9: "5" },
+               notes: Object.fromEntries([1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 14, 15].map((k) =>
+                 [k, k === 3 ? bits(7) : bits(1, 2)]).concat([[9, bits(4)]])) } },
     { name: "Play pressed twice: edited, then played again, the values kept",
       moves: [(s) => g.setValue(s, 1, "2"), (s) => g.setPlaying(s, false), (s) => g.setPlaying(s, true)],
       state: { values: { 1: "2" } } },
@@ -134,6 +142,7 @@ describe("the moves", () => {
       (s) => g.setValue(s, 1, "2"), (s) => g.toggleNote(s, 3, "2"), (s) => g.erase(s, 1), (s) => g.erase(s, 3),
       (s) => g.editField(s, 12, "9"), (s) => g.solve(s, completion), (s) => g.restart(s), (s) => g.clear(s),
       (s) => g.hint(s, [{ k: 4, values: [1, 2] }], { k: 6, value: 3 }), (s) => g.setPlaying(s, false),
+      (s) => g.fillNotes(s, empty(16, bits(1))),
       (s) => g.settle(s, true), (s) => g.timed(s, 5000), (s) => g.undo(s), (s) => g.redo(g.undo(s)),
       (s) => g.step(s, g.setValue(s, 2, "1")), (s) => g.amend(s, g.setPlaying(s, false)),
     ];
@@ -178,6 +187,17 @@ describe("the history", () => {
     }
     return { game, shapes };
   }
+
+  test("Fill notes is one step: one Undo takes every note it wrote back", () => {
+    let game = g.opened(start(), true);
+    game = g.step(game, g.toggleNote(game, 6, "3"));
+    const before = shape(game);
+    game = g.step(game, g.fillNotes(game, empty(16, bits(4, 5))));
+    assert.equal(Object.keys(shape(game).notes).length, 14);
+    game = g.undo(game);
+    assert.deepEqual(shape(game), before);
+    assert.deepEqual(shape(g.redo(game)).notes[6], bits(4, 5));
+  });
 
   test("a move that changes nothing is no step", () => {
     const { game, shapes } = played();

@@ -86,7 +86,8 @@ const solution = (line) => nativeOutput(["--batch"], line + "\n").trim().split("
 // HTML) beside its files; gives its address.
 async function serve(documents = {}) {
   const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript",
-                  ".mjs": "text/javascript" };
+                  ".mjs": "text/javascript", ".svg": "image/svg+xml",
+                  ".webmanifest": "application/manifest+json" };
   const server = createServer((request, response) => {
     const name = basename(new URL(request.url, "http://localhost").pathname) || "index.html";
     try {
@@ -117,18 +118,24 @@ describe("the page's files", () => {
     const server = await serve();
     t.after(server.close);
     const page = await open("", `${server.url}/index.html`);
+    await page.evaluate(() => navigator.serviceWorker.ready);
     // The WebAssembly comes from a data: URL inside the page's script;
     // favicon.ico is the browser looking for an icon the page never names.
     const loaded = page.requested.filter((url) => !url.startsWith("data:") && url !== `${server.url}/favicon.ico`);
-    const files = loaded.map((url) => {
+    const names = loaded.map((url) => {
       const name = url.slice(server.url.length + 1).split("#")[0];
       assert.ok(url.startsWith(server.url + "/") && /^[^/?]+$/.test(name),
                 `${url.slice(0, 80)} is not in the page's folder`);
-      return join(pageDir, name);
+      return name;
     });
-    assert.deepEqual(files.map((f) => basename(f)).sort(),
-                     ["index.html", "page.css", "page.js", "sumgrid-page.js"]);
-    const bytes = files.reduce((sum, f) => sum + statSync(f).size, 0);
+    // The app's manifest, icon and service worker are fetched as the browser
+    // sees fit (the service worker keeps them all): each counts, asked for
+    // in this run or not.
+    const core = ["index.html", "page.css", "page.js", "sumgrid-page.js"];
+    const app = ["icon.svg", "manifest.webmanifest", "sw.js"];
+    for (const name of core) assert.ok(names.includes(name), `${name} is loaded`);
+    for (const name of names) assert.ok(core.includes(name) || app.includes(name), `${name} is one of the page's files`);
+    const bytes = [...core, ...app].reduce((sum, name) => sum + statSync(join(pageDir, name)).size, 0);
     assert.ok(bytes <= 160_000, `the page loads ${bytes} bytes`);
     await page.close();
   });
@@ -692,6 +699,65 @@ describe("what is shown follows the puzzle", () => {
     assert.equal(await statusText(page), "Puzzle pasted.");
     await paste(page, "# a comment\n\n" + worked.split(" ").join(", ") + "\n");
     assert.deepEqual(await values(page), shown(worked));
+    await page.close();
+  });
+});
+
+// The app to install: served over HTTP, the page names a valid manifest with
+// its icon, and its service worker takes control; the page then opens and
+// plays with the server gone and the browser offline.
+part("offline");
+describe("the app to install", () => {
+  test("served, its manifest is valid and its service worker controls it; offline it reloads and plays", async () => {
+    const server = await serve();
+    const page = await open("", `${server.url}/index.html`);
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const response = await fetch(link.href);
+      return { type: response.headers.get("content-type"), url: response.url, body: await response.json() };
+    });
+    assert.equal(manifest.type, "application/manifest+json");
+    const { body } = manifest;
+    assert.equal(body.short_name, "sumgrid");
+    assert.match(body.name, /^sumgrid/);
+    assert.ok(["standalone", "fullscreen", "minimal-ui"].includes(body.display), body.display);
+    const scope = new URL(body.scope, manifest.url).href;
+    assert.equal(scope, `${server.url}/`);
+    assert.ok(new URL(body.start_url, manifest.url).href.startsWith(scope), "start_url within the scope");
+    assert.ok(body.icons.length > 0);
+    for (const icon of body.icons) {
+      const drawn = await page.evaluate(async (src) => {
+        const response = await fetch(src);
+        const text = await response.text();
+        const svg = new DOMParser().parseFromString(text, "image/svg+xml").documentElement;
+        return { ok: response.ok, type: response.headers.get("content-type"), root: svg.localName, viewBox: svg.getAttribute("viewBox") };
+      }, new URL(icon.src, manifest.url).href);
+      assert.deepEqual(drawn, { ok: true, type: icon.type, root: "svg", viewBox: drawn.viewBox });
+      assert.equal(icon.type, "image/svg+xml");
+      assert.match(drawn.viewBox, /^0 0 (\d+) \1$/, "a square icon");
+    }
+    // Registered, active and in control of the page.
+    const worker = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((done) => navigator.serviceWorker.addEventListener("controllerchange", done, { once: true }));
+      }
+      return { script: registration.active.scriptURL, controller: navigator.serviceWorker.controller.scriptURL };
+    });
+    assert.deepEqual(worker, { script: `${server.url}/sw.js`, controller: `${server.url}/sw.js` });
+    // Offline: the server gone, and the browser told so where it can be.
+    await server.close();
+    if (!firefox) await page.setOfflineMode(true);
+    // A puzzle with row 1, column 1 open: 8 by its row.
+    const line = "16 19 20 20 24 20 18 17 21 19 0 1 6 3 3 5 7 2 4 9 2 6 1 4 5 9";
+    // The link is a move within the page; the reload loads it all again.
+    await page.goto(`${server.url}/index.html#${line.split(" ").map((n, i) => (i >= 10 && n === "0" ? "" : n)).join(",")}`);
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
+    await page.click('#board input[aria-label="row 1, column 1"]');
+    await page.click('#digit-pad button[data-digit="8"]');
+    assert.match(await statusText(page), /^Solved in \d+:\d\d\. Every line meets its target\.$/);
+    assert.deepEqual(page.problems, []);
     await page.close();
   });
 });

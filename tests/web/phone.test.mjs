@@ -51,7 +51,7 @@ const offScreen = (page, selectors) => page.evaluate((selectors) => selectors.fl
     return inside ? [] : [`${s} ${e.getAttribute("aria-label") ?? e.textContent}: ${Math.round(r.left)},${Math.round(r.top)}` +
       ` to ${Math.round(r.right)},${Math.round(r.bottom)}`];
   })), selectors);
-const playView = ["#board input", "#digit-pad button", "#notes", "#undo", "#redo", "#hint", "#check", "#clock", "#status"];
+const playView = ["#board input", "#digit-pad button", "#notes", "#fill-notes", "#undo", "#redo", "#hint", "#check", "#clock", "#status"];
 
 describe(browserName, () => {
   let browser;
@@ -347,6 +347,88 @@ describe(browserName, () => {
       "Each spare given can go alone, not all at once: after one goes, the marks change.");
     await page.done();
   });
+
+  test("Share says the puzzle's level and the solve with its hints, by the share sheet or else the clipboard; Copy link copies the link", async () => {
+    const p = puzzle("medium", 13);
+    assert.equal(nativeOutput(["--grade"], p.line).trim(), "medium");
+    const page = await open(hashOf(p.line), sizes[2]);
+    // Stand-ins for the share sheet and the clipboard, which record what
+    // they are handed.
+    await page.evaluate(() => {
+      window.handed = [];
+      Object.defineProperty(navigator, "clipboard", { value: { writeText: async (t) => { window.handed.push(["copy", t]); } } });
+      Object.defineProperty(navigator, "share", { configurable: true, value: async (d) => { window.handed.push(["share", d.text, d.url]); } });
+    });
+    const handed = () => page.evaluate(() => window.handed.splice(0));
+    const url = await page.evaluate(() => location.href);
+    await page.click("#share");
+    assert.deepEqual(await handed(), [["share", "sumgrid medium: can you solve it?", url]]);
+    for (const i of p.open) {
+      await page.click(cellSelector(i));
+      await page.keyboard.press(p.answer[i]);
+    }
+    const time = /^Solved in (\d+:\d\d)\./.exec(await statusText(page))[1];
+    await page.click("#share");
+    assert.deepEqual(await handed(), [["share", `sumgrid medium: solved in ${time}, no hints`, url]]);
+    await page.evaluate(() => { Object.defineProperty(navigator, "share", { value: undefined }); });
+    await page.click("#share");
+    assert.deepEqual(await handed(), [["copy", `sumgrid medium: solved in ${time}, no hints ${url}`]]);
+    assert.equal(await statusText(page), "Copied to share: the line and the link.");
+    await page.click("#copy-link");
+    assert.deepEqual(await handed(), [["copy", url]]);
+    assert.equal(await statusText(page), "Link copied.");
+    await page.done();
+  });
+
+  test("Mark mistakes, off at first, marks a value unlike the completion as it is typed, and is kept across a reload", async () => {
+    const p = puzzle("medium", 13);
+    const page = await open(hashOf(p.line), sizes[2]);
+    const marked = () => page.$$eval("#board .slot.mistake input", (inputs) =>
+      inputs.map((e) => [e.getAttribute("aria-label"), e.getAttribute("aria-invalid")]));
+    const [a, b] = p.open;
+    const wrong = p.answer[a] === "9" ? "8" : "9";
+    await page.click(cellSelector(a));
+    await page.keyboard.press(wrong);
+    assert.deepEqual(await marked(), [], "off: nothing marked");
+    await page.click("#mark-mistakes");
+    assert.deepEqual(await marked(), [[cellName(a), "true"]]);
+    await page.click(cellSelector(b));
+    await page.keyboard.press(p.answer[b]);
+    assert.deepEqual(await marked(), [[cellName(a), "true"]], "a right value is not marked");
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
+    assert.equal(await page.$eval("#mark-mistakes", (e) => e.checked), true);
+    assert.deepEqual(await marked(), [[cellName(a), "true"]]);
+    await page.click(cellSelector(a));
+    await page.keyboard.press(p.answer[a]);
+    assert.deepEqual(await marked(), []);
+    await page.done();
+  });
+
+  // The worked example with four cells open, a+b=9, c+d=9, a+c=13, b+d=5 and
+  // b+c=10 (a, b in row 1, c, d in row 2, columns 3 and 4): worked by hand,
+  // last cell and bounds leave a 5..7, b 2..4, c 6..8, d 1..3.
+  for (const [size, scheme] of [[sizes[0], "light"], [sizes[0], "dark"], [sizes[2], "light"]]) {
+    test(`Fill notes at ${size.width}x${size.height}, ${scheme}: the rules' values in every open cell, one Undo away; a value no line allows says so`, async () => {
+      const line = "16 19 20 20 24 20 18 17 21 19 8 1 0 0 3 5 0 0 4 9 2 6 1 4 5 9";
+      const page = await open(hashOf(line), size, { scheme });
+      const openCells = [12, 13, 16, 17];
+      await press(page, size, "#fill-notes");
+      const notes = async () => Promise.all(openCells.map((i) => noteWords(page, i)));
+      assert.deepEqual(await notes(), ["notes: 5 6 7", "notes: 2 3 4", "notes: 6 7 8", "notes: 1 2 3"]);
+      assert.deepEqual(await offScreen(page, playView), []);
+      await page.screenshot({ path: join(screenshots, `fill-notes-${browserName}-${size.width}-${scheme}.png`) });
+      await press(page, size, "#undo");
+      assert.deepEqual(await notes(), ["", "", "", ""]);
+      // 9 in row 1, column 3 leaves row 1 needing 0 from its last cell.
+      await press(page, size, cellSelector(12));
+      await press(page, size, '#digit-pad button[data-digit="9"]');
+      await press(page, size, "#fill-notes");
+      assert.equal(await statusText(page), "As the grid stands, a line cannot be met.");
+      assert.deepEqual(await notes(), ["", "", "", ""]);
+      await page.done();
+    });
+  }
 
   // Screenshots of the play view at each size, light and dark, with a hint
   // framed and notes shown, each checked by axe-core. Firefox takes its

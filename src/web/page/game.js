@@ -119,6 +119,13 @@ export function hint(game, narrowed, placed) {
   const next = { ...game, notes };
   return placed ? setValue(next, placed.k, String(placed.value)) : next;
 }
+// Fill notes: `candidates`, for the 16 cells row by row the values the
+// rules still allow as a mask (bit d: digit d, as the notes keep them),
+// become the notes of every open cell without a value, in place of the
+// player's; a cell with a value keeps its notes under it.
+export const fillNotes = (game, candidates) => ({
+  ...game, notes: game.notes.map((n, k) => (isOpen(game, k) && game.values[k] === "" ? candidates[k] : n)),
+});
 // Restart: the player's values and notes go; the puzzle stays.
 export const restart = (game) => ({
   ...game, values: Array(cellCount).fill(""), notes: Array(cellCount).fill(0), solved: 0,

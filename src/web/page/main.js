@@ -57,6 +57,8 @@ const state = {
   // called wrong.
   reached: new Set(),
   allChecked: false,
+  settings: storage.loadSettings(),  // {markMistakes}, kept in storage
+  completion: null,    // the puzzle's one completion, {line, values}, once asked (null values: not one)
   record: null,        // the player's record (record.js), read once storage is watched
   today: null,         // today's puzzle, {date, line}, once made
 };
@@ -92,8 +94,28 @@ function render() {
 }
 // Draws the game as worked out in `work` (workOut's, null before the
 // program has started).
+// The open cells (0-15) whose values differ from the one completion of the
+// puzzle's givens, while Mark mistakes is on; none when off, not playing,
+// or the puzzle has not exactly one completion.
+function mistakes() {
+  const { game } = state;
+  if (!state.settings.markMistakes || !game.playing || !api) return [];
+  const line = puzzleLine(game);
+  if (state.completion?.line !== line) {
+    let values = null;
+    try {
+      if (engine.count(line) === "1") values = api.solve(line).split(" ").slice(targetCount);
+    } catch {
+      values = null;
+    }
+    state.completion = { line, values };
+  }
+  const { values } = state.completion;
+  return values ? game.values.map((v, k) => (v !== "" && v !== values[k] ? k : -1)).filter((k) => k >= 0) : [];
+}
 function draw(work) {
   const { game, selected, notesMode } = state;
+  const mistaken = work ? mistakes() : [];
   fields.forEach((f, i) => {
     const k = i - targetCount;
     let text = game.texts[i];
@@ -111,6 +133,7 @@ function draw(work) {
       });
       f.noteWords.textContent = notes.length > 0 ? `notes: ${notes.join(" ")}` : "";
       f.slot.classList.toggle("selected", game.playing && selected === i && button("walkthrough").hidden);
+      f.slot.classList.toggle("mistake", mistaken.includes(k));
     }
     // While playing, only the open cells take input, and Tab passes over
     // the rest.
@@ -127,7 +150,7 @@ function draw(work) {
   button("notes").setAttribute("aria-pressed", String(notesMode));
   button("undo").disabled = game.past.length === 0;
   button("redo").disabled = game.future.length === 0;
-  for (const id of ["notes", "clock"]) button(id).hidden = !game.playing;
+  for (const id of ["notes", "fill-notes", "clock"]) button(id).hidden = !game.playing;
   button("digit-pad").hidden = !game.playing || state.paused;
   button("pause").setAttribute("aria-pressed", String(state.paused));
   board.classList.toggle("paused", state.paused);
@@ -153,7 +176,8 @@ function drawChecks({ errors, check }) {
     const f = fields[i];
     const message = state.allChecked || state.reached.has(i) ? found : "";
     f.slot.classList.toggle("bad", message !== "");
-    f.input.setAttribute("aria-invalid", message !== "" ? "true" : "false");
+    const mistaken = f.slot.classList.contains("mistake");
+    f.input.setAttribute("aria-invalid", message !== "" || mistaken ? "true" : "false");
     let describedBy = null;
     if (message === "") {
       f.mark.textContent = "";
@@ -439,6 +463,14 @@ document.addEventListener("paste", (event) => {
 
 // ------------------------------------------------------ Notes and the pad
 
+// Mark mistakes, a setting kept with the page's storage.
+const markBox = button("mark-mistakes");
+markBox.checked = state.settings.markMistakes;
+markBox.addEventListener("change", () => {
+  state.settings = { ...state.settings, markMistakes: markBox.checked };
+  storage.saveSettings(state.settings);
+  render();
+});
 const toggleNotes = () => {
   state.notesMode = !state.notesMode;
   render();
@@ -730,6 +762,51 @@ button("import-record").addEventListener("change", async (event) => {
 });
 showRecord();
 
+// ------------------------------------------------------------- Sharing
+
+// The line a share says of the puzzle on the page, as "sumgrid 2026-12-15
+// medium: solved in 3:12, no hints" for today's puzzle.
+function shareLine() {
+  const { game } = state;
+  const line = puzzleLine(game);
+  let level = "", day = "";
+  try {
+    level = ` ${api.grade(line).trim()}`;
+    if (todayPuzzle().line === line) day = ` ${state.today.date}`;
+  } catch {
+    // Nothing more to say of it than its link.
+  }
+  const hints = game.hints === 0 ? "no hints" : `${game.hints} ${game.hints === 1 ? "hint" : "hints"}`;
+  return `sumgrid${day}${level}: ` + (game.finished ? `solved in ${clockText(clock.elapsed())}, ${hints}` : "can you solve it?");
+}
+// `text` to the clipboard; says `done` then, or shows the text to copy by
+// hand where the browser keeps the clipboard from the page.
+async function copy(text, done) {
+  try {
+    await navigator.clipboard.writeText(text);
+    say(done);
+  } catch {
+    say(`Copy this: ${text}`);
+  }
+}
+button("copy-link").addEventListener("click", () => { remember(true); copy(location.href, "Link copied."); });
+// Share: the system's share sheet where the browser has one, else the
+// clipboard, with the line and the link.
+button("share").addEventListener("click", async () => {
+  if (!api) return;
+  remember(true);
+  const text = shareLine();
+  if (navigator.share) {
+    try {
+      await navigator.share({ title: "sumgrid", text, url: location.href });
+      return;
+    } catch (error) {
+      if (error?.name === "AbortError") return;  // the player closed the sheet
+    }
+  }
+  copy(`${text} ${location.href}`, "Copied to share: the line and the link.");
+});
+
 button("new").addEventListener("click", () => {
   if (!api) return;
   try {
@@ -899,6 +976,13 @@ function playHint() {
   else if (placed) fields[fieldOf(placed.cell)].slot.classList.add("hinted");
   else for (const s of narrowing) fields[fieldOf(s.cell)].slot.classList.add("narrowed");
 }
+// Fill notes: the rules' values for the grid as it stands (the player's
+// values count as given), as one step.
+button("fill-notes").addEventListener("click", () => withPuzzle(() => {
+  const found = api.candidates(filledLine(state.game));
+  if (!found) say("As the grid stands, a line cannot be met.");
+  else change(moves.fillNotes(state.game, found), "Notes filled: what the rules still allow.");
+}));
 button("hint").addEventListener("click", () => withPuzzle((line) => {
   if (state.game.playing) { playHint(); return; }
   clearHint();
@@ -985,6 +1069,9 @@ ready.then(() => {
     }
   }
   showSeedHint();
+  // The app to install keeps the page offline (sw.js); a page opened from
+  // its file has no service worker and works as it is.
+  if (/^https?:$/.test(location.protocol)) navigator.serviceWorker?.register("sw.js");
   document.documentElement.dataset.ready = "yes";
   window.sumgridReadyAt = performance.now();
 });

@@ -96,3 +96,23 @@ export function saveRecord(record) {
     lose();
   }
 }
+
+// The page's settings, {markMistakes}, kept under a key of their own; the
+// defaults (all off) when none are stored or they cannot be read.
+const settingsKey = "sumgrid.settings";
+export function loadSettings() {
+  try {
+    const data = JSON.parse(window.localStorage.getItem(settingsKey));
+    return { markMistakes: data?.markMistakes === true };
+  } catch {
+    return { markMistakes: false };
+  }
+}
+export function saveSettings(settings) {
+  if (lost) return;
+  try {
+    window.localStorage.setItem(settingsKey, JSON.stringify(settings));
+  } catch {
+    lose();
+  }
+}

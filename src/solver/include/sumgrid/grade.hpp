@@ -121,4 +121,16 @@ struct NextValue {
 // nothing; as explain_puzzle plus one count of completions.
 NextValue next_value(const Grid& grid, const Targets& targets);
 
+// ------------------------------------------------------------------ Notes
+
+// What a player may pencil in from the sums alone: each open cell's
+// candidates once the rules last cell and bounds (on the ten lines, not the
+// groups) have narrowed them as far as they go, bit v for value v, indexed
+// by cell index; a fixed cell's entry is 0. Every completion's values are
+// among them. nullopt when those rules find a line that cannot be met: no
+// completion has the givens. Any 32-bit targets and givens. Reads only;
+// allocates nothing.
+std::optional<std::array<std::uint16_t, 16>> bounded_candidates(const Grid& grid,
+                                                                const Targets& targets);
+
 }  // namespace sumgrid
