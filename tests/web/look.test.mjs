@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, describe } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { axeSource, chosenBrowsers, launchBrowser, nativeOutput, pageDir, part, pdfPages, screenshots, test, worked } from "./support.mjs";
+import { axeSource, chosenBrowsers, launchBrowser, nativeOutput, openPage, pageDir, part, pdfPages, screenshots, test, worked } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
 
@@ -119,20 +119,8 @@ for (const kind of browsers) {
     // A tab in a context of its own in `scheme`, at `viewport`, on `hash`, ready.
     // `setup` runs in the page before its own script.
     async function open(hash, { scheme = "light", viewport = desktop, setup } = {}) {
-      const context = await (await browserFor(scheme)).createBrowserContext();
-      const page = await context.newPage();
-      page.problems = [];
-      page.on("pageerror", (error) => page.problems.push(error.message));
-      await page.setViewport(viewport);
-      if (kind.emulatesMedia) await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
-      if (setup) await page.evaluateOnNewDocument(setup);
-      await page.goto(pageUrl + hash);
-      await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
-      page.done = async () => {
-        assert.deepEqual(page.problems, []);
-        await context.close();
-      };
-      return page;
+      return openPage(await browserFor(scheme), pageUrl + hash,
+                      { viewport, setup, scheme: kind.emulatesMedia ? scheme : undefined });
     }
     const shoot = (page, name, options = { fullPage: true }) =>
       page.screenshot({ path: join(screenshots, `${name}${kind.suffix}.png`), ...options });

@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { axeSource, launchBrowser, nativeOutput, pageDir, screenshots } from "./support.mjs";
+import { axeSource, launchBrowser, nativeOutput, openPage, pageDir, screenshots } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
 const browserName = process.env.SUMGRID_BROWSER === "firefox" ? "firefox" : "chromium";
@@ -59,19 +59,8 @@ describe(browserName, () => {
   after(async () => browser?.close());
 
   async function open(hash, size = sizes[0], { scheme } = {}) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    page.problems = [];
-    page.on("pageerror", (error) => page.problems.push(error.message));
-    await page.setViewport(viewportOf(size));
-    if (scheme && browserName === "chromium") await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
-    await page.goto(pageUrl + hash);
-    await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
-    page.done = async () => {
-      assert.deepEqual(page.problems, []);
-      await context.close();
-    };
-    return page;
+    return openPage(browser, pageUrl + hash,
+                    { viewport: viewportOf(size), scheme: browserName === "chromium" ? scheme : undefined });
   }
   // A tap where there is touch, else a click.
   const press = (page, size, selector) => (size.touch ? page.tap(selector) : page.click(selector));

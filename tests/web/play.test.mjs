@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { after, before, describe } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { axeSource, chosenBrowsers, launchBrowser, native, nativeOutput, pageDir, part, screenshots, test } from "./support.mjs";
+import { axeSource, chosenBrowsers, launchBrowser, native, nativeOutput, openPage, pageDir, part, screenshots, test } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
 const browsers = chosenBrowsers([{ name: "chromium" }, { name: "firefox" }]);
@@ -81,20 +81,7 @@ for (const kind of browsers) {
     // A tab in a context of its own, on `hash`, ready; `setup` runs in the
     // page before its own script, at every load.
     async function open(hash, { setup, viewport, timezone } = {}) {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      page.problems = [];
-      page.on("pageerror", (error) => page.problems.push(error.message));
-      if (viewport) await page.setViewport(viewport);
-      if (timezone) await page.emulateTimezone(timezone);
-      if (setup) await page.evaluateOnNewDocument(setup);
-      await page.goto(pageUrl + hash);
-      await ready(page);
-      page.done = async () => {
-        assert.deepEqual(page.problems, []);
-        await context.close();
-      };
-      return page;
+      return openPage(browser, pageUrl + hash, { setup, viewport, timezone });
     }
     async function typeIn(page, i, digit) {
       await page.click(`#board input[aria-label="${cellName(i)}"]`);

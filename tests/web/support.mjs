@@ -2,6 +2,7 @@
 // are, running the native program, the puzzles both are given, the
 // browsers, the accessibility checker, where screenshots go, and the pages
 // of a printed PDF.
+import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -126,3 +127,27 @@ nodeAfter(() => {
     throw new Error(`SUMGRID_PART is "${chosenPart}", which this suite has no part("${chosenPart}") line for`);
   }
 });
+
+// A tab of `browser` in a browser context of its own (so that no test finds
+// the progress another stored) on `url`, once the page says it is ready.
+// `setup` runs in the page before its own script, at every load; `scheme`
+// ("light" or "dark") is emulated as the system's colour scheme. The page's
+// errors gather in page.problems; page.done() checks there were none and
+// closes the context.
+export async function openPage(browser, url, { viewport, scheme, timezone, setup } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.problems = [];
+  page.on("pageerror", (error) => page.problems.push(error.message));
+  if (viewport) await page.setViewport(viewport);
+  if (scheme) await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+  if (timezone) await page.emulateTimezone(timezone);
+  if (setup) await page.evaluateOnNewDocument(setup);
+  await page.goto(url);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
+  page.done = async () => {
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  };
+  return page;
+}
