@@ -735,6 +735,8 @@ function showRecord() {
     return tr;
   });
   button("record").tBodies[0].replaceChildren(...rows);
+  // An empty table reads as a page left unfinished: it shows from the first solve.
+  button("record").hidden = rows.length === 0;
   const today = localDate();
   const done = record.days.includes(today);
   const n = records.streak(record, today);
