@@ -351,8 +351,8 @@ class NamedFileTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(NamedFileTest, HoldsOnePuzzle) {
   const FileCase& c = GetParam();
-  const auto path = std::filesystem::temp_directory_path() /
-                    (std::string("sumgrid-named-file-") + c.name + ".txt");
+  const auto path = std::filesystem::path(testing::scratch_path("sumgrid-named-file")) /
+                    (std::string(c.name) + ".txt");
   {
     std::ofstream file(path, std::ios::binary);
     file << c.contents;
@@ -454,8 +454,7 @@ TEST(Cli, ListsEveryCompletionOfTheEmptyGrid) {
 // A reader that has gone ends the run by SIGPIPE, as with any well-behaved
 // filter: with --all and without options alike.
 TEST(Cli, AReaderThatGoesAwayEndsTheRunBySigpipe) {
-  const auto folder = std::filesystem::temp_directory_path() / "sumgrid-test-sigpipe";
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = testing::scratch_path("sumgrid-test-sigpipe");
   const auto input = folder / "empty-grid.txt";
   std::ofstream(input) << "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
   const auto script = folder / "pipeline.sh";

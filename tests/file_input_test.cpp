@@ -68,7 +68,8 @@ TEST(FileInput, HandsOnWhatAPipeHoldsAndCallsTheHookBeforeEachRead) {
 }
 
 TEST(FileInput, ReadsARegularFileWithoutTheHook) {
-  const auto path = std::filesystem::temp_directory_path() / "sumgrid-file-input-test.txt";
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("sumgrid-file-input-test-" + std::to_string(getpid()) + ".txt");
   const std::string text(200000, '7');  // more than one block
   std::ofstream(path, std::ios::binary) << text;
   int waits = 0;

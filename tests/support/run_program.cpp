@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -36,9 +37,7 @@ fs::path scratch_folder() {
   for (char& c : name) {
     if (c == '/') c = '.';
   }
-  fs::path folder = fs::temp_directory_path() / ("sumgrid-test-" + name);
-  fs::create_directories(folder);
-  return folder;
+  return scratch_path("sumgrid-test-" + name);
 }
 
 std::string quoted(const fs::path& path) { return '"' + path.string() + '"'; }
@@ -48,6 +47,15 @@ std::string quoted(const fs::path& path) { return '"' + path.string() + '"'; }
 std::string read_file(const std::string& path) { return slurp(path); }
 
 std::string sumgrid_path() { return SUMGRID_EXE; }
+
+std::string scratch_path(const std::string& name) {
+  // Drawn once per process: a process id is spelt differently on each
+  // system, and any token that two processes are unlikely to share will do.
+  static const std::string token = std::to_string(std::random_device{}());
+  fs::path folder = fs::temp_directory_path() / (name + "-" + token);
+  fs::create_directories(folder);
+  return folder.string();
+}
 
 #ifdef _WIN32
 namespace {

@@ -25,4 +25,9 @@ std::string read_file(const std::string& path);
 // The path of the program under test.
 std::string sumgrid_path();
 
+// A folder in the temporary directory for this process alone, named after
+// `name`: two builds testing at once on one machine never share one.
+// Created if need be.
+std::string scratch_path(const std::string& name);
+
 }  // namespace sumgrid::testing
