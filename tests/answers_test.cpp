@@ -596,24 +596,38 @@ TEST(GenerateRenderings, APuzzleNotFoundIsAnErrorAfterThoseMade) {
   EXPECT_EQ(out.text(), json.output);
 }
 
+// The program run as a shell runs it, its line breaks as on Unix (a Windows
+// build writes text with CR LF, JSON as much as the rest).
+testing::ProgramRun run_program(const std::string& input, const std::string& arguments) {
+  testing::ProgramRun run = testing::run_sumgrid(input, arguments);
+  for (std::string* text : {&run.output, &run.error}) {
+    std::string plain;
+    for (std::size_t k = 0; k < text->size(); ++k) {
+      if ((*text)[k] != '\r' || k + 1 >= text->size() || (*text)[k + 1] != '\n')
+        plain += (*text)[k];
+    }
+    *text = plain;
+  }
+  return run;
+}
+
 // The program: --json goes with a FILE and every option; --jobs gives the
 // same bytes; usage errors are as ever.
 TEST(JsonProgram, JobsGiveTheBytesOfOneThread) {
-  const testing::ProgramRun generated = testing::run_sumgrid("", "--generate 300 --seed 9");
+  const testing::ProgramRun generated = run_program("", "--generate 300 --seed 9");
   ASSERT_EQ(generated.exit_status, 0);
   const std::string input = generated.output + "1 2 3\n";
   for (const char* asked : {"--batch --json", "--batch --grade --json"}) {
-    const testing::ProgramRun one = testing::run_sumgrid(input, std::string(asked) + " --jobs 1");
-    const testing::ProgramRun two = testing::run_sumgrid(input, std::string(asked) + " --jobs 2");
+    const testing::ProgramRun one = run_program(input, std::string(asked) + " --jobs 1");
+    const testing::ProgramRun two = run_program(input, std::string(asked) + " --jobs 2");
     EXPECT_EQ(one.exit_status, 1);
     EXPECT_EQ(two.exit_status, one.exit_status);
     EXPECT_EQ(two.output, one.output);
     EXPECT_EQ(two.error, one.error);
     EXPECT_EQ(documents(one.output).size(), 301U);  // every line but the comment
   }
-  const testing::ProgramRun one =
-      testing::run_sumgrid("", "--generate 50 --seed 4 --json --jobs 1");
-  const testing::ProgramRun two = testing::run_sumgrid("", "--generate 50 --seed 4 --json -j 2");
+  const testing::ProgramRun one = run_program("", "--generate 50 --seed 4 --json --jobs 1");
+  const testing::ProgramRun two = run_program("", "--generate 50 --seed 4 --json -j 2");
   EXPECT_EQ(two.output, one.output);
   EXPECT_EQ(documents(one.output).size(), 51U);
 }
@@ -648,13 +662,13 @@ TEST(JsonProgram, AnswersEachLineBeforeTheNextIsWritten) {
 }
 
 TEST(JsonProgram, BadInputAndUsageErrors) {
-  const testing::ProgramRun bad = testing::run_sumgrid("16 19 x\n", "--json -");
+  const testing::ProgramRun bad = run_program("16 19 x\n", "--json -");
   EXPECT_EQ(bad.exit_status, 1);
   const rapidjson::Document document = one_document(bad.output);
   EXPECT_EQ("sumgrid: " + str(at(at(document, "error"), "message")) + "\n", bad.error);
 
   for (const char* wrong : {"--json", "--json=1 --count", "--json --jobs 2 --count"}) {
-    const testing::ProgramRun usage = testing::run_sumgrid(kWorked, wrong);
+    const testing::ProgramRun usage = run_program(kWorked, wrong);
     EXPECT_EQ(usage.exit_status, 2) << wrong;
     EXPECT_EQ(usage.output, "") << wrong;
     EXPECT_EQ(lines_of(usage.error).size(), 1U) << wrong;
