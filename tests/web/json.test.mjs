@@ -32,13 +32,15 @@ function assertValid(name, value, where) {
 }
 
 // Standard output as compact JSON Lines: each line one object, the last
-// ended by "\n" too; none for an empty output.
+// ended by "\n" too; none for an empty output. (Compact: no white space
+// outside strings. Not checked by writing the value back, which a seed
+// above 2^53 would not survive as a JavaScript number.)
 function jsonLines(stdout, where) {
   if (stdout === "") return [];
   assert.ok(stdout.endsWith("\n"), `${where}: the output ends in a line break`);
   return stdout.slice(0, -1).split("\n").map((line) => {
     const value = JSON.parse(line);
-    assert.equal(JSON.stringify(value), line, `${where}: compact JSON`);
+    assert.doesNotMatch(line.replace(/"(?:[^"\\]|\\.)*"/g, '""'), /\s/, `${where}: compact JSON`);
     return value;
   });
 }
@@ -66,6 +68,12 @@ function file(name, text) {
 // misses, the empty grid, and givens outside 1 to 9.
 const generated = (options) => nativeOutput(["--generate", "1", "--seed", "1", ...options]).trim().split("\n")[1];
 const levels = ["easy", "medium", "hard", "expert"];
+// A generated puzzle's completion with one cell open: many spare givens.
+const roomy = (() => {
+  const numbers = generated([]).split(" ");
+  const completion = JSON.parse(nativeOutput(["--json", "-"], numbers.join(" ") + "\n")).completion;
+  return [...numbers.slice(0, 10), ...completion.slice(0, 15), 0].join(" ");
+})();
 const puzzles = [
   { name: "several completions (the worked example)", text: worked },
   { name: "no completion", text: puzzleLines("examples/no-solution.txt").join(" ") },
@@ -77,6 +85,8 @@ const puzzles = [
   { name: "a negative given", text: "0 15 10 14 9 9 5 13 11 10 -5 4 3 3 1 0 0 0 0 0 0 0 0 0 0 0" },
   ...levels.map((level) => ({ name: level, text: generated(["--difficulty", level]) })),
   { name: "symmetric, 8 givens", text: generated(["--symmetry", "rotate", "--givens", "8"]) },
+  { name: "one open cell, spare givens", text: roomy },
+  { name: "no completion, but one without a given", text: "15 31 21 18 23 16 29 15 19 22 0 9 0 7 3 0 0 0 3 0 0 6 1 0 0 0" },
 ];
 
 // The modes that read one puzzle, each with its definition in the schema.
@@ -206,15 +216,16 @@ describe("--batch writes one valid line per puzzle line, bad lines included", ()
 describe("--generate writes a valid header and one valid line per puzzle", () => {
   const cases = [
     [],
+    ["--seed", "3"],
     ["--seed", "18446744073709551615"],
-    ["--difficulty", "hard"],
-    ["--symmetry", "mirror"],
-    ["--givens", "7"],
-    ["--difficulty", "medium", "--symmetry", "diagonal", "--givens", "8"],
+    ["--seed", "3", "--difficulty", "hard"],
+    ["--seed", "3", "--symmetry", "mirror"],
+    ["--seed", "3", "--givens", "7"],
+    ["--seed", "3", "--difficulty", "medium", "--symmetry", "diagonal", "--givens", "8"],
   ];
   for (const options of cases) {
     test(options.join(" ") || "no options", () => {
-      const run = runJson(["--generate", "5", "--seed", "3", ...options]);
+      const run = runJson(["--generate", "5", ...options]);
       assert.equal(run.status, 0, run.stderr);
       const [header, ...rest] = jsonLines(run.stdout, options.join(" "));
       assertValid("generate-header", header, "the header");
@@ -251,7 +262,7 @@ describe("the schema refuses what the contract forbids", () => {
   const solve = document(["-"], generated([]) + "\n", "solve").value;
   const explain = document(["--explain", "-"], generated(["--difficulty", "hard"]) + "\n", "explain").value;
   const hint = document(["--hint", "-"], worked + "\n", "hint").value;
-  const spare = document(["--spare", "-"], generated([]) + "\n", "spare").value;
+  const spare = document(["--spare", "-"], roomy + "\n", "spare").value;
   const error = document(["--count", "-"], "16 19 x\n", "error").value;
   const batch = jsonLines(runJson(["--batch"], `${worked}\n1 2 3\n`).stdout, "batch");
   const generate = jsonLines(runJson(["--generate", "1", "--seed", "2"]).stdout, "generate");
@@ -278,8 +289,13 @@ describe("the schema refuses what the contract forbids", () => {
     ["hint", hint, "a kind not on the list", (d) => { d.kind = "guess"; }],
     ["hint", hint, "no in_the_way", (d) => { delete d.in_the_way; }],
     ["hint", hint, "a placed value with no value to place", (d) => { d.kind = "filled"; d.steps = []; }],
+    ["hint", hint, "a given in the way of a value placed",
+     (d) => { d.in_the_way.push({ row: 1, column: 1, given: 3, value: 4 }); }],
+    ["hint", hint, "a row 0 in the value placed", (d) => { d.placed.row = 0; }],
     ["spare", spare, "a spare given with no grade", (d) => { d.spare[0].grade = null; }],
     ["spare", spare, "spare givens with two completions", (d) => { d.completions = 2; }],
+    ["spare", spare, "spare givens with no grade for the puzzle", (d) => { d.grade = null; }],
+    ["spare", spare, "an open cell as a spare given", (d) => { d.spare[0].value = 0; }],
     ["error", error, "an error kind not on the list", (d) => { d.error.kind = "bad"; }],
     ["error", error, "position 28", (d) => { d.error.position = 28; }],
     ["error", error, "a place with no position", (d) => { d.error.position = null; }],
