@@ -4,22 +4,24 @@
 // nothing), and documents mutated by hand, which the schema must refuse, so
 // that it is seen to bite.
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import { readFileSync, writeFileSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { after, describe, test } from "node:test";
 
 import Ajv2020 from "ajv/dist/2020.js";
 
-import { native, nativeOutput, puzzleLines, sourceDir, worked } from "./support.mjs";
+import { native, nativeOutput, program, puzzleLines, sourceDir, worked } from "./support.mjs";
 
 const schema = JSON.parse(readFileSync(join(sourceDir, "docs", "json.schema.json"), "utf8"));
 const ajv = new Ajv2020({ strict: true, allErrors: true });
 ajv.addSchema(schema);
 const validators = new Map();
+// $defs/NAME's validator; "any" for the whole schema (any mode's object).
 function validator(name) {
   if (!validators.has(name)) {
-    const validate = ajv.getSchema(`${schema.$id}#/$defs/${name}`);
+    const validate = ajv.getSchema(name === "any" ? schema.$id : `${schema.$id}#/$defs/${name}`);
     assert.ok(validate, `the schema has no $defs/${name}`);
     validators.set(name, validate);
   }
@@ -239,6 +241,7 @@ describe("--generate writes a valid header and one valid line per puzzle", () =>
   const notFound = [
     ["--difficulty", "beyond", "--seed", "1"],
     ["--givens", "3", "--symmetry", "rotate"],
+    ["--givens", "0", "--seed", "1"],
   ];
   for (const options of notFound) {
     test(`not found: ${options.join(" ")}`, () => {
@@ -316,5 +319,32 @@ describe("the schema refuses what the contract forbids", () => {
       mutate(changed);
       assert.equal(validator(name)(changed), false, `${name} with ${change} passed: ${JSON.stringify(changed)}`);
     });
+  }
+});
+
+// docs/json.md's examples: each `$ sumgrid ...` command, run by bash in the
+// source tree with this program first on the PATH, writes the lines shown
+// under it, and each of them is valid by the schema.
+test("docs/json.md's examples are the program's output", () => {
+  const lines = readFileSync(join(sourceDir, "docs", "json.md"), "utf8").split("\n");
+  const examples = [];
+  for (const line of lines) {
+    if (line.startsWith("    $ ")) {
+      examples.push({ command: line.slice(6), output: [] });
+    } else if (line.startsWith("    ") && examples.length > 0 && examples.at(-1).open) {
+      examples.at(-1).output.push(line.slice(4));
+      continue;
+    }
+    if (examples.length > 0) examples.at(-1).open = line.startsWith("    $ ");
+  }
+  assert.ok(examples.length >= 20, "the page has its examples");
+  const path = `${dirname(program)}:${process.env.PATH}`;
+  for (const { command, output } of examples) {
+    assert.ok(output.length > 0, `${command}: an output shown`);
+    const run = spawnSync("bash", ["-c", command], { cwd: sourceDir, encoding: "utf8", env: { ...process.env, PATH: path } });
+    assert.equal(run.stdout, output.map((line) => line + "\n").join(""), command);
+    for (const line of output) {
+      assert.ok(validator("any")(JSON.parse(line)), `${command}: ${line}: ${ajv.errorsText(validator("any").errors)}`);
+    }
   }
 });
