@@ -119,7 +119,9 @@ describe("a mode that reads one puzzle writes one valid document", () => {
   }
 });
 
-// Input a single puzzle cannot be read from, each a kind of error.
+// Input a single puzzle cannot be read from, each a kind of error. (Not
+// "comment": only the run without arguments refuses comments, and --json
+// is one.)
 const badInputs = [
   { name: "not an integer", text: "16 19 20 x" },
   { name: "out of range", text: "4294967296 19 20" },
@@ -135,13 +137,16 @@ describe("a mode that reads one puzzle writes one valid error for bad input", ()
     test(mode.name, () => {
       for (const bad of badInputs) {
         const where = `${mode.name}, ${bad.name}`;
+        const bytes = Buffer.from(bad.text, bad.encoding ?? "utf8");
         const path = join(scratch, "bad.txt");
-        writeFileSync(path, Buffer.from(bad.text, bad.encoding ?? "utf8"));
-        const run = document([...mode.args, path], "", where);
-        assert.equal(run.status, 1, where);
-        assert.match(run.stderr, /^sumgrid: [^\n]+\n$/, `${where}: one line on standard error`);
-        assertValid("error", run.value, where);
-        assert.equal(`sumgrid: ${run.value.error.message}\n`, run.stderr, `${where}: the message as on standard error`);
+        writeFileSync(path, bytes);
+        for (const [from, args, input] of [["FILE", [path], ""], ["standard input", ["-"], bytes]]) {
+          const run = document([...mode.args, ...args], input, `${where}, from ${from}`);
+          assert.equal(run.status, 1, where);
+          assert.match(run.stderr, /^sumgrid: [^\n]+\n$/, `${where}: one line on standard error`);
+          assertValid("error", run.value, `${where}, from ${from}`);
+          assert.equal(`sumgrid: ${run.value.error.message}\n`, run.stderr, `${where}: the message as on standard error`);
+        }
       }
       // A FILE with something after its puzzle, on its third line.
       const where = `${mode.name}, after the puzzle`;
@@ -346,5 +351,16 @@ test("docs/json.md's examples are the program's output", () => {
     for (const line of output) {
       assert.ok(validator("any")(JSON.parse(line)), `${command}: ${line}: ${ajv.errorsText(validator("any").errors)}`);
     }
+  }
+});
+
+// A bad command line is not an answer: one line on standard error, exit
+// status 2, and no JSON at all.
+test("a usage error writes no JSON", () => {
+  for (const args of [["--max", "3", "--json", "examples/worked.txt"], ["--json", "--generate", "x"], ["--json", "--jobs", "2"]]) {
+    const run = native(args);
+    assert.equal(run.status, 2, args.join(" "));
+    assert.equal(run.stdout, "", args.join(" "));
+    assert.match(run.stderr, /^sumgrid: [^\n]+\n$/, args.join(" "));
   }
 });
