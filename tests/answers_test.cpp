@@ -80,6 +80,21 @@ rapidjson::Document one_document(const std::string& text) {
   return std::move(parsed.front());
 }
 
+// The field `name` of a JSON object; a missing field fails the test.
+const rapidjson::Value& at(const rapidjson::Value& object, const char* name) {
+  static const rapidjson::Value missing;
+  if (!object.IsObject()) {
+    ADD_FAILURE() << "not an object, for field " << name;
+    return missing;
+  }
+  const auto member = object.FindMember(name);
+  if (member == object.MemberEnd()) {
+    ADD_FAILURE() << "no field " << name;
+    return missing;
+  }
+  return member->value;
+}
+
 std::vector<int> ints(const rapidjson::Value& array) {
   std::vector<int> values;
   for (const auto& v : array.GetArray()) values.push_back(v.GetInt());
@@ -114,8 +129,8 @@ std::vector<int> whole_numbers(const std::string& line) {
 
 // "row R, column C" of a {"row","column"} object.
 std::string cell_words(const rapidjson::Value& cell) {
-  return "row " + std::to_string(cell["row"].GetInt()) + ", column " +
-         std::to_string(cell["column"].GetInt());
+  return "row " + std::to_string(at(cell, "row").GetInt()) + ", column " +
+         std::to_string(at(cell, "column").GetInt());
 }
 
 // A puzzle's given value at (row, column), both from 1, from its 26 numbers.
@@ -154,19 +169,19 @@ TEST_P(Renderings, SolveCountAndGradeSayWhatTheTextSays) {
   EXPECT_EQ(solve_json.status, solve_text.status);
   const rapidjson::Document solved = one_document(solve_json.output);
   if (solve_text.output.empty()) {
-    EXPECT_TRUE(solved["completion"].IsNull());
+    EXPECT_TRUE(at(solved, "completion").IsNull());
   } else {
-    EXPECT_EQ(ints(solved["completion"]), grid_numbers(lines_of(solve_text.output)));
+    EXPECT_EQ(ints(at(solved, "completion")), grid_numbers(lines_of(solve_text.output)));
   }
 
   const Ran count_text = run(Mode::count, puzzle, Format::text);
   const rapidjson::Document counted = one_document(run(Mode::count, puzzle, Format::json).output);
-  EXPECT_EQ(std::to_string(counted["completions"].GetUint64()) + "\n", count_text.output);
-  EXPECT_EQ(counted["completions"].GetUint64() == 0, solved["completion"].IsNull());
+  EXPECT_EQ(std::to_string(at(counted, "completions").GetUint64()) + "\n", count_text.output);
+  EXPECT_EQ(at(counted, "completions").GetUint64() == 0, at(solved, "completion").IsNull());
 
   const Ran grade_text = run(Mode::grade, puzzle, Format::text);
   const rapidjson::Document graded = one_document(run(Mode::grade, puzzle, Format::json).output);
-  EXPECT_EQ(str(graded["grade"]) + "\n", grade_text.output);
+  EXPECT_EQ(str(at(graded, "grade")) + "\n", grade_text.output);
 }
 
 TEST_P(Renderings, AllListsTheTextsGridsInOrder) {
@@ -187,28 +202,28 @@ TEST_P(Renderings, AllListsTheTextsGridsInOrder) {
   const std::vector<rapidjson::Document> listed = documents(json.output);
   ASSERT_EQ(listed.size(), grids.size());
   for (std::size_t k = 0; k < listed.size(); ++k) {
-    EXPECT_EQ(listed[k]["number"].GetUint64(), k + 1);
-    EXPECT_EQ(ints(listed[k]["completion"]), grid_numbers(grids[k]));
+    EXPECT_EQ(at(listed[k], "number").GetUint64(), k + 1);
+    EXPECT_EQ(ints(at(listed[k], "completion")), grid_numbers(grids[k]));
   }
 }
 
 // Every step of a JSON explanation or hint: its fields agree with its own
 // sentence.
 void expect_step_agrees(const rapidjson::Value& step, int number) {
-  EXPECT_EQ(step["number"].GetInt(), number);
-  const std::string text = str(step["text"]);
-  EXPECT_NE(text.find(str(step["line"])), std::string::npos) << text;
-  const std::string rule = str(step["rule"]);
+  EXPECT_EQ(at(step, "number").GetInt(), number);
+  const std::string text = str(at(step, "text"));
+  EXPECT_NE(text.find(str(at(step, "line"))), std::string::npos) << text;
+  const std::string rule = str(at(step, "rule"));
   EXPECT_TRUE(text.ends_with("(" + rule + ")") || text.find("(" + rule + ": ") != std::string::npos)
       << text;
-  ASSERT_EQ(step["cells"].Size(), 4U);
-  if (step["cell"].IsNull()) {
+  ASSERT_EQ(at(step, "cells").Size(), 4U);
+  if (at(step, "cell").IsNull()) {
     EXPECT_NE(text.find("are all given"), std::string::npos) << text;
     return;
   }
-  const std::string cell = cell_words(step["cell"]);
+  const std::string cell = cell_words(at(step, "cell"));
   EXPECT_NE(text.find(cell), std::string::npos) << text;
-  const std::vector<int> values = ints(step["values"]);
+  const std::vector<int> values = ints(at(step, "values"));
   if (rule == "one trial") {
     // Its line is the one that a trial value would leave without a value.
     ASSERT_EQ(values.size(), 1U) << text;
@@ -216,7 +231,7 @@ void expect_step_agrees(const rapidjson::Value& step, int number) {
     return;
   }
   bool on_its_line = false;
-  for (const auto& other : step["cells"].GetArray()) on_its_line |= cell_words(other) == cell;
+  for (const auto& other : at(step, "cells").GetArray()) on_its_line |= cell_words(other) == cell;
   EXPECT_TRUE(on_its_line) << text;
   if (values.size() == 1) {
     EXPECT_NE(text.find(cell + " is " + std::to_string(values[0])), std::string::npos) << text;
@@ -233,25 +248,25 @@ TEST_P(Renderings, ExplainHasTheTextsStepsCompletionAndGrade) {
   const rapidjson::Document explained = one_document(json.output);
   std::vector<std::string> lines = lines_of(text.output);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "grade: " + str(explained["grade"]));
+  EXPECT_EQ(lines.back(), "grade: " + str(at(explained, "grade")));
   lines.pop_back();
-  const auto& steps = explained["steps"];
+  const auto& steps = at(explained, "steps");
   ASSERT_GE(lines.size(), steps.Size());
   for (rapidjson::SizeType k = 0; k < steps.Size(); ++k) {
     const std::string numbered = std::to_string(k + 1) + ". ";
     ASSERT_TRUE(lines[k].starts_with(numbered)) << lines[k];
-    EXPECT_EQ(lines[k].substr(numbered.size()), str(steps[k]["text"]));
+    EXPECT_EQ(lines[k].substr(numbered.size()), str(at(steps[k], "text")));
     expect_step_agrees(steps[k], static_cast<int>(k) + 1);
   }
   const std::vector<std::string> rest(lines.begin() + steps.Size(), lines.end());
-  if (!explained["completion"].IsNull()) {
-    EXPECT_TRUE(explained["text"].IsNull());
-    EXPECT_EQ(ints(explained["completion"]), grid_numbers(rest));
+  if (!at(explained, "completion").IsNull()) {
+    EXPECT_TRUE(at(explained, "text").IsNull());
+    EXPECT_EQ(ints(at(explained, "completion")), grid_numbers(rest));
     // The one completion the solver finds too.
     const rapidjson::Document solved = one_document(run(Mode::solve, puzzle, Format::json).output);
-    EXPECT_EQ(ints(explained["completion"]), ints(solved["completion"]));
-  } else if (!explained["text"].IsNull()) {
-    EXPECT_EQ(rest, std::vector<std::string>{str(explained["text"])});
+    EXPECT_EQ(ints(at(explained, "completion")), ints(at(solved, "completion")));
+  } else if (!at(explained, "text").IsNull()) {
+    EXPECT_EQ(rest, std::vector<std::string>{str(at(explained, "text"))});
   } else {
     EXPECT_TRUE(rest.empty());
   }
@@ -261,28 +276,28 @@ TEST_P(Renderings, HintsFieldsAreInItsSentence) {
   const std::string& puzzle = GetParam().puzzle;
   const Ran text = run(Mode::hint, puzzle, Format::text);
   const rapidjson::Document hint = one_document(run(Mode::hint, puzzle, Format::json).output);
-  EXPECT_EQ(str(hint["text"]) + "\n", text.output);
-  const std::string sentence = str(hint["text"]);
-  const std::string kind = str(hint["kind"]);
-  const auto& steps = hint["steps"];
+  EXPECT_EQ(str(at(hint, "text")) + "\n", text.output);
+  const std::string sentence = str(at(hint, "text"));
+  const std::string kind = str(at(hint, "kind"));
+  const auto& steps = at(hint, "steps");
   for (rapidjson::SizeType k = 0; k < steps.Size(); ++k) {
     expect_step_agrees(steps[k], static_cast<int>(k) + 1);
     // Steps that only narrow are not in the sentence.
     if (kind != "narrows") {
-      EXPECT_NE(sentence.find(str(steps[k]["text"])), std::string::npos) << sentence;
+      EXPECT_NE(sentence.find(str(at(steps[k], "text"))), std::string::npos) << sentence;
     }
   }
-  EXPECT_EQ(kind == "value", !hint["placed"].IsNull());
-  EXPECT_EQ(kind == "none" || !hint["in_the_way"].Empty(), kind == "none") << sentence;
+  EXPECT_EQ(kind == "value", !at(hint, "placed").IsNull());
+  EXPECT_EQ(kind == "none" || !at(hint, "in_the_way").Empty(), kind == "none") << sentence;
   if (kind == "value") {
     ASSERT_GT(steps.Size(), 0U);
     std::string joined;
     for (const auto& step : steps.GetArray())
-      joined += (joined.empty() ? "" : "; then ") + str(step["text"]);
+      joined += (joined.empty() ? "" : "; then ") + str(at(step, "text"));
     EXPECT_EQ(joined, sentence);
-    const auto& placed = hint["placed"];
+    const auto& placed = at(hint, "placed");
     EXPECT_NE(
-        sentence.rfind(cell_words(placed) + " is " + std::to_string(placed["value"].GetInt())),
+        sentence.rfind(cell_words(placed) + " is " + std::to_string(at(placed, "value").GetInt())),
         std::string::npos)
         << sentence;
   } else if (kind == "none") {
@@ -290,12 +305,12 @@ TEST_P(Renderings, HintsFieldsAreInItsSentence) {
                 sentence.starts_with("the values given allow no completion"))
         << sentence;
     EXPECT_LE(steps.Size(), 1U);
-    for (const auto& given : hint["in_the_way"].GetArray()) {
-      EXPECT_EQ(given["given"].GetInt(),
-                given_at(puzzle, given["row"].GetInt(), given["column"].GetInt()));
-      EXPECT_NE(sentence.find("without the " + std::to_string(given["given"].GetInt()) + " in " +
-                              cell_words(given) + ", which is " +
-                              std::to_string(given["value"].GetInt()) + " there"),
+    for (const auto& given : at(hint, "in_the_way").GetArray()) {
+      EXPECT_EQ(at(given, "given").GetInt(),
+                given_at(puzzle, at(given, "row").GetInt(), at(given, "column").GetInt()));
+      EXPECT_NE(sentence.find("without the " + std::to_string(at(given, "given").GetInt()) +
+                              " in " + cell_words(given) + ", which is " +
+                              std::to_string(at(given, "value").GetInt()) + " there"),
                 std::string::npos)
           << sentence;
     }
@@ -313,47 +328,48 @@ TEST_P(Renderings, HintsFieldsAreInItsSentence) {
 TEST_P(Renderings, SpareAndSuggestSayWhatTheTextSays) {
   const std::string& puzzle = GetParam().puzzle;
   const rapidjson::Document count = one_document(run(Mode::count, puzzle, Format::json).output);
-  const std::uint64_t completions = count["completions"].GetUint64();
+  const std::uint64_t completions = at(count, "completions").GetUint64();
   const std::string in_words = completions == 0   ? "no completion"
                                : completions == 1 ? "one completion"
                                                   : std::to_string(completions) + " completions";
 
   const Ran spare_text = run(Mode::spare, puzzle, Format::text);
   const rapidjson::Document spare = one_document(run(Mode::spare, puzzle, Format::json).output);
-  EXPECT_EQ(spare["completions"].GetUint64(), completions);
+  EXPECT_EQ(at(spare, "completions").GetUint64(), completions);
   const std::vector<std::string> lines = lines_of(spare_text.output);
   if (completions != 1) {
     EXPECT_EQ(lines, std::vector<std::string>{"no spare givens: the puzzle has " + in_words});
-    EXPECT_TRUE(spare["spare"].Empty());
+    EXPECT_TRUE(at(spare, "spare").Empty());
   } else {
-    ASSERT_EQ(lines.size(), spare["spare"].Size());
-    EXPECT_EQ(spare["grade"].IsNull(), lines.empty());
+    ASSERT_EQ(lines.size(), at(spare, "spare").Size());
+    EXPECT_EQ(at(spare, "grade").IsNull(), lines.empty());
     const rapidjson::Document graded = one_document(run(Mode::grade, puzzle, Format::json).output);
     for (rapidjson::SizeType k = 0; k < lines.size(); ++k) {
-      const auto& given = spare["spare"][k];
-      EXPECT_EQ(given["value"].GetInt(),
-                given_at(puzzle, given["row"].GetInt(), given["column"].GetInt()));
-      EXPECT_EQ(str(spare["grade"]), str(graded["grade"]));
-      const std::string without = str(given["grade"]);
-      EXPECT_EQ(lines[k], cell_words(given) + (without == str(spare["grade"])
-                                                   ? ": the grade stays " + without
-                                                   : ": the grade goes from " +
-                                                         str(spare["grade"]) + " to " + without));
+      const auto& given = at(spare, "spare")[k];
+      EXPECT_EQ(at(given, "value").GetInt(),
+                given_at(puzzle, at(given, "row").GetInt(), at(given, "column").GetInt()));
+      EXPECT_EQ(str(at(spare, "grade")), str(at(graded, "grade")));
+      const std::string without = str(at(given, "grade"));
+      EXPECT_EQ(lines[k],
+                cell_words(given) +
+                    (without == str(at(spare, "grade"))
+                         ? ": the grade stays " + without
+                         : ": the grade goes from " + str(at(spare, "grade")) + " to " + without));
     }
   }
 
   const Ran suggest_text = run(Mode::suggest, puzzle, Format::text);
   const rapidjson::Document suggest = one_document(run(Mode::suggest, puzzle, Format::json).output);
-  if (suggest["given"].IsNull()) {
+  if (at(suggest, "given").IsNull()) {
     EXPECT_LE(completions, 1U);
-    EXPECT_EQ(suggest["completions"].GetUint64(), completions);
+    EXPECT_EQ(at(suggest, "completions").GetUint64(), completions);
     EXPECT_EQ(suggest_text.output, "nothing to suggest: the puzzle has " + in_words + "\n");
   } else {
     EXPECT_GT(completions, 1U);
-    const auto& given = suggest["given"];
-    EXPECT_EQ(given_at(puzzle, given["row"].GetInt(), given["column"].GetInt()), 0);
+    const auto& given = at(suggest, "given");
+    EXPECT_EQ(given_at(puzzle, at(given, "row").GetInt(), at(given, "column").GetInt()), 0);
     EXPECT_EQ(suggest_text.output,
-              cell_words(given) + " is " + std::to_string(given["value"].GetInt()) + "\n");
+              cell_words(given) + " is " + std::to_string(at(given, "value").GetInt()) + "\n");
   }
 }
 
@@ -400,18 +416,18 @@ TEST(RenderingsOfBadInput, TheErrorDocumentSaysWhatTheMessageSays) {
       EXPECT_EQ(json.status, ExitStatus::failure);
       EXPECT_EQ(text.status, ExitStatus::failure);
       const rapidjson::Document document = one_document(json.output);
-      const auto& error = document["error"];
-      EXPECT_EQ("sumgrid: " + str(error["message"]) + "\n", text.errors);
-      EXPECT_EQ(str(error["kind"]), bad.kind);
-      EXPECT_EQ(error["position"].GetInt(), bad.position);
-      const std::string message = str(error["message"]);
+      const auto& error = at(document, "error");
+      EXPECT_EQ("sumgrid: " + str(at(error, "message")) + "\n", text.errors);
+      EXPECT_EQ(str(at(error, "kind")), bad.kind);
+      EXPECT_EQ(at(error, "position").GetInt(), bad.position);
+      const std::string message = str(at(error, "message"));
       EXPECT_TRUE(message.starts_with("input number " + std::to_string(bad.position) + " (" +
-                                      str(error["place"]) + "): "))
+                                      str(at(error, "place")) + "): "))
           << message;
-      if (!error["found"].IsNull()) {
-        EXPECT_NE(message.find(str(error["found"])), std::string::npos);
+      if (!at(error, "found").IsNull()) {
+        EXPECT_NE(message.find(str(at(error, "found"))), std::string::npos);
       }
-      EXPECT_TRUE(error["line"].IsNull());
+      EXPECT_TRUE(at(error, "line").IsNull());
     }
   }
 }
@@ -423,12 +439,12 @@ TEST(RenderingsOfBadInput, AFilesTextAfterItsPuzzleNamesItsLine) {
   StringSink err;
   EXPECT_FALSE(read_puzzle_file(file, out, err, Format::json));
   const rapidjson::Document document = one_document(out.text());
-  const auto& error = document["error"];
-  EXPECT_EQ(str(error["kind"]), "after_puzzle");
-  EXPECT_EQ(error["line"].GetUint64(), 4U);
-  EXPECT_EQ(error["position"].GetInt(), 27);
-  EXPECT_TRUE(error["place"].IsNull());
-  EXPECT_EQ("sumgrid: " + str(error["message"]) + "\n", err.text());
+  const auto& error = at(document, "error");
+  EXPECT_EQ(str(at(error, "kind")), "after_puzzle");
+  EXPECT_EQ(at(error, "line").GetUint64(), 4U);
+  EXPECT_EQ(at(error, "position").GetInt(), 27);
+  EXPECT_TRUE(at(error, "place").IsNull());
+  EXPECT_EQ("sumgrid: " + str(at(error, "message")) + "\n", err.text());
 }
 
 // A batch's lines, blank and comment lines among them, with bad ones in the
@@ -464,24 +480,24 @@ TEST(BatchRenderings, OneDocumentPerAnsweredLineWithItsLineNumber) {
     std::size_t message = 0;
     for (std::size_t k = 0; k < parsed.size(); ++k) {
       const auto& document = parsed[k];
-      EXPECT_EQ(document["line"].GetUint64(), answered[k]);
+      EXPECT_EQ(at(document, "line").GetUint64(), answered[k]);
       if (lines[k] == "error") {
         ASSERT_TRUE(document.HasMember("error")) << lines[k];
-        const auto& error = document["error"];
-        EXPECT_EQ(error["line"].GetUint64(), answered[k]);
+        const auto& error = at(document, "error");
+        EXPECT_EQ(at(error, "line").GetUint64(), answered[k]);
         ASSERT_LT(message, messages.size());
-        EXPECT_EQ(messages[message++],
-                  "sumgrid: line " + std::to_string(answered[k]) + ": " + str(error["message"]));
+        EXPECT_EQ(messages[message++], "sumgrid: line " + std::to_string(answered[k]) + ": " +
+                                           str(at(error, "message")));
       } else if (answer == BatchAnswer::count) {
-        EXPECT_EQ(std::to_string(document["completions"].GetUint64()), lines[k]);
+        EXPECT_EQ(std::to_string(at(document, "completions").GetUint64()), lines[k]);
       } else if (answer == BatchAnswer::grade) {
-        EXPECT_EQ(str(document["grade"]), lines[k]);
+        EXPECT_EQ(str(at(document, "grade")), lines[k]);
       } else if (lines[k] == "none") {
-        EXPECT_TRUE(document["completion"].IsNull());
+        EXPECT_TRUE(at(document, "completion").IsNull());
       } else {
         const std::vector<int> numbers = whole_numbers(lines[k]);
         ASSERT_EQ(numbers.size(), 26U);
-        EXPECT_EQ(ints(document["completion"]),
+        EXPECT_EQ(ints(at(document, "completion")),
                   std::vector<int>(numbers.begin() + 10, numbers.end()));
       }
     }
@@ -526,17 +542,19 @@ TEST(GenerateRenderings, TheHeaderAndEachPuzzleAreTheTextsLines) {
     ASSERT_EQ(lines.size(), 5U);
     ASSERT_EQ(parsed.size(), 5U);
     const auto& header = parsed[0];
-    std::string asked = "# sumgrid --generate " + std::to_string(header["generate"].GetUint64()) +
-                        " --seed " + std::to_string(header["seed"].GetUint64());
-    if (!header["difficulty"].IsNull()) asked += " --difficulty " + str(header["difficulty"]);
+    std::string asked = "# sumgrid --generate " +
+                        std::to_string(at(header, "generate").GetUint64()) + " --seed " +
+                        std::to_string(at(header, "seed").GetUint64());
+    if (!at(header, "difficulty").IsNull())
+      asked += " --difficulty " + str(at(header, "difficulty"));
     EXPECT_EQ(lines[0], asked);
-    EXPECT_TRUE(header["symmetry"].IsNull());
-    EXPECT_TRUE(header["givens"].IsNull());
+    EXPECT_TRUE(at(header, "symmetry").IsNull());
+    EXPECT_TRUE(at(header, "givens").IsNull());
     for (std::size_t k = 1; k < parsed.size(); ++k) {
-      EXPECT_EQ(parsed[k]["number"].GetUint64(), k);
-      EXPECT_EQ(parsed[k]["seed"].GetUint64(), 12U);
-      std::vector<int> numbers = ints(parsed[k]["targets"]);
-      const std::vector<int> cells = ints(parsed[k]["cells"]);
+      EXPECT_EQ(at(parsed[k], "number").GetUint64(), k);
+      EXPECT_EQ(at(parsed[k], "seed").GetUint64(), 12U);
+      std::vector<int> numbers = ints(at(parsed[k], "targets"));
+      const std::vector<int> cells = ints(at(parsed[k], "cells"));
       numbers.insert(numbers.end(), cells.begin(), cells.end());
       EXPECT_EQ(numbers, whole_numbers(lines[k]));
     }
@@ -564,11 +582,11 @@ TEST(GenerateRenderings, APuzzleNotFoundIsAnErrorAfterThoseMade) {
   EXPECT_EQ(text.output, "");
   EXPECT_EQ(json.errors, text.errors);
   const rapidjson::Document document = one_document(json.output);
-  const auto& error = document["error"];
-  EXPECT_EQ(str(error["kind"]), "not_found");
-  EXPECT_EQ("sumgrid: " + str(error["message"]) + "\n", text.errors);
+  const auto& error = at(document, "error");
+  EXPECT_EQ(str(at(error, "kind")), "not_found");
+  EXPECT_EQ("sumgrid: " + str(at(error, "message")) + "\n", text.errors);
   for (const char* field : {"position", "place", "found", "line"})
-    EXPECT_TRUE(error[field].IsNull());
+    EXPECT_TRUE(at(error, field).IsNull()) << field;
   StringSink out;
   StringSink err;
   EXPECT_EQ(generate_in_parallel(2, 2, 1, std::nullopt, out, err, odd, Format::json),
@@ -602,7 +620,7 @@ TEST(JsonProgram, BadInputAndUsageErrors) {
   const testing::ProgramRun bad = testing::run_sumgrid("16 19 x\n", "--json -");
   EXPECT_EQ(bad.exit_status, 1);
   const rapidjson::Document document = one_document(bad.output);
-  EXPECT_EQ("sumgrid: " + str(document["error"]["message"]) + "\n", bad.error);
+  EXPECT_EQ("sumgrid: " + str(at(at(document, "error"), "message")) + "\n", bad.error);
 
   for (const char* wrong : {"--json", "--json=1 --count", "--json --jobs 2 --count"}) {
     const testing::ProgramRun usage = testing::run_sumgrid(kWorked, wrong);
