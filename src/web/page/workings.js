@@ -17,8 +17,10 @@ const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 export const cellOf = (cell) => cellField(cell.row - 1, cell.column - 1);
 
 // What a failed call of `api` says to a person: the message of the error
-// value the program wrote, else the thrown error's own.
-export const messageOf = (error) => error.value?.error?.message ?? error.message;
+// value the program wrote (for JSON Lines, on the last line), else the
+// thrown error's own.
+export const messageOf = (error) =>
+  [error.value].flat().at(-1)?.error?.message ?? error.message;
 
 // The puzzle check of `line`, every field of which can be read: {text,
 // spare (field numbers), several}.
