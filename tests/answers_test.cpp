@@ -9,6 +9,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "modes.hpp"
 #include "puzzle_io.hpp"
 #include "sumgrid/generator.hpp"
+#include "support/co_process.hpp"
 #include "support/named_cases.hpp"
 #include "support/run_program.hpp"
 #include "testkit/puzzles.hpp"
@@ -614,6 +616,35 @@ TEST(JsonProgram, JobsGiveTheBytesOfOneThread) {
   const testing::ProgramRun two = testing::run_sumgrid("", "--generate 50 --seed 4 --json -j 2");
   EXPECT_EQ(two.output, one.output);
   EXPECT_EQ(documents(one.output).size(), 51U);
+}
+
+// As a co-process, each line's object arrives before the next line is
+// written, a bad line's message before its object; over threads too.
+TEST(JsonProgram, AnswersEachLineBeforeTheNextIsWritten) {
+  using namespace std::chrono_literals;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--batch", "--json"},
+        std::vector<std::string>{"--batch", "--json", "--jobs", "2"}}) {
+    testing::CoProcess sumgrid(arguments);
+    ASSERT_TRUE(sumgrid.started());
+    const auto next = [&sumgrid] {
+      std::string line = sumgrid.read_line(10s).value_or("");
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      return line;
+    };
+    ASSERT_TRUE(sumgrid.write(kWorked));
+    const rapidjson::Document first = one_document(next() + "\n");
+    EXPECT_EQ(at(first, "line").GetUint64(), 1U);
+    EXPECT_EQ(ints(at(first, "completion")),
+              (std::vector<int>{8, 1, 6, 3, 3, 5, 7, 2, 4, 9, 2, 6, 1, 4, 5, 9}));
+    ASSERT_TRUE(sumgrid.write("\n1 2 3\n"));
+    const std::string message = next();
+    const rapidjson::Document bad = one_document(next() + "\n");
+    EXPECT_EQ(message, "sumgrid: line 3: " + str(at(at(bad, "error"), "message")));
+    EXPECT_EQ(at(bad, "line").GetUint64(), 3U);
+    sumgrid.close_input();
+    EXPECT_EQ(sumgrid.wait(10s), std::optional<int>(1));
+  }
 }
 
 TEST(JsonProgram, BadInputAndUsageErrors) {

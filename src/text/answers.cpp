@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <span>
 
 #include "modes.hpp"
 #include "sumgrid/count.hpp"
@@ -60,6 +61,21 @@ void append_in_the_way(std::string& text, const Grid& grid, const InTheWay& in_t
 
 // ------------------------------------------------------------ JSON pieces
 
+// Numbers are written with std::to_chars, as the text writes them, rather
+// than with the writer's own conversions: one way to write a number, and
+// the page's WebAssembly carries one.
+void integer(JsonWriter& json, std::int64_t value) {
+  char digits[24];
+  const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  json.RawValue(digits, static_cast<std::size_t>(end - digits), rapidjson::kNumberType);
+}
+
+void count(JsonWriter& json, std::uint64_t value) {
+  char digits[24];
+  const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  json.RawValue(digits, static_cast<std::size_t>(end - digits), rapidjson::kNumberType);
+}
+
 template <std::size_t N>
 void key(JsonWriter& json, const char (&name)[N]) {
   json.Key(name, static_cast<rapidjson::SizeType>(N - 1));
@@ -72,7 +88,7 @@ void string(JsonWriter& json, std::string_view text) {
 template <typename T>
 void number_or_null(JsonWriter& json, const std::optional<T>& number) {
   if (number) {
-    json.Uint64(static_cast<std::uint64_t>(*number));
+    count(json, static_cast<std::uint64_t>(*number));
   } else {
     json.Null();
   }
@@ -91,9 +107,9 @@ void name_or_null(JsonWriter& json, std::string_view name) {
 void write_cells(JsonWriter& json, const Grid& grid, bool puzzle) {
   json.StartArray();
   for (const int cell : kCellAt) {
-    json.Int(puzzle && grid.fixed[static_cast<std::size_t>(cell)] == 0
-                 ? 0
-                 : grid.values[static_cast<std::size_t>(cell)]);
+    integer(json, puzzle && grid.fixed[static_cast<std::size_t>(cell)] == 0
+                      ? 0
+                      : grid.values[static_cast<std::size_t>(cell)]);
   }
   json.EndArray();
 }
@@ -103,9 +119,9 @@ void write_cells(JsonWriter& json, const Grid& grid, bool puzzle) {
 void open_cell(JsonWriter& json, int cell) {
   json.StartObject();
   key(json, "row");
-  json.Int(row_of(cell) + 1);
+  integer(json, row_of(cell) + 1);
   key(json, "column");
-  json.Int(column_of(cell) + 1);
+  integer(json, column_of(cell) + 1);
 }
 
 void write_cell(JsonWriter& json, int cell) {
@@ -116,14 +132,14 @@ void write_cell(JsonWriter& json, int cell) {
 void write_placed(JsonWriter& json, int cell, int value) {
   open_cell(json, cell);
   key(json, "value");
-  json.Int(value);
+  integer(json, value);
   json.EndObject();
 }
 
 void write_step(JsonWriter& json, const Step& step, int number, const Grid& grid) {
   json.StartObject();
   key(json, "number");
-  json.Int(number);
+  integer(json, number);
   key(json, "rule");
   string(json, rule_name(step.rule));
   key(json, "cell");
@@ -135,7 +151,7 @@ void write_step(JsonWriter& json, const Step& step, int number, const Grid& grid
   key(json, "values");
   json.StartArray();
   for (int value = 1; value <= 9; ++value) {
-    if ((step.after & (1U << value)) != 0) json.Int(value);
+    if ((step.after & (1U << value)) != 0) integer(json, value);
   }
   json.EndArray();
   key(json, "line");
@@ -257,7 +273,7 @@ void CountAnswer::render(Format format, Rendering& out) const {
   JsonWriter& json = out.json();
   json.StartObject();
   key(json, "completions");
-  json.Uint64(completions);
+  count(json, completions);
   end_document(json, out);
 }
 
@@ -270,7 +286,7 @@ void ListedCompletion::render(Format format, Rendering& out) const {
   JsonWriter& json = out.json();
   json.StartObject();
   key(json, "number");
-  json.Uint64(number);
+  count(json, number);
   key(json, "completion");
   write_cells(json, completion, false);
   end_document(json, out);
@@ -296,7 +312,7 @@ void BatchLineAnswer::render(Format format, Rendering& out) const {
   JsonWriter& json = out.json();
   json.StartObject();
   key(json, "line");
-  json.Uint64(line);
+  count(json, line);
   if (failure) {
     key(json, "error");
     failure->write_fields(json);
@@ -305,7 +321,7 @@ void BatchLineAnswer::render(Format format, Rendering& out) const {
     string(json, grade_name(grade));
   } else if (answer == BatchAnswer::count) {
     key(json, "completions");
-    json.Uint64(completions);
+    count(json, completions);
   } else {
     key(json, "completion");
     if (solved) {
@@ -389,9 +405,9 @@ void GenerationHeader::render(Format format, Rendering& out) const {
   JsonWriter& json = out.json();
   json.StartObject();
   key(json, "generate");
-  json.Uint64(puzzles);
+  count(json, puzzles);
   key(json, "seed");
-  json.Uint64(seed);
+  count(json, seed);
   key(json, "difficulty");
   name_or_null(json, difficulty ? difficulty_name(*difficulty) : std::string_view());
   key(json, "symmetry");
@@ -410,14 +426,14 @@ void GeneratedPuzzle::render(Format format, Rendering& out) const {
   JsonWriter& json = out.json();
   json.StartObject();
   key(json, "number");
-  json.Uint64(number);
+  count(json, number);
   key(json, "seed");
-  json.Uint64(seed);
+  count(json, seed);
   key(json, "difficulty");
   name_or_null(json, difficulty ? difficulty_name(*difficulty) : std::string_view());
   key(json, "targets");
   json.StartArray();
-  for (const std::int32_t target : targets) json.Int(target);
+  for (const std::int32_t target : targets) integer(json, target);
   json.EndArray();
   key(json, "cells");
   write_cells(json, grid, true);
@@ -559,9 +575,9 @@ void HintAnswer::render(Format format, Rendering& out) const {
     if ((in_the_way.cells & (1U << cell)) == 0) continue;
     open_cell(json, cell);
     key(json, "given");
-    json.Int(puzzle.values[static_cast<std::size_t>(cell)]);
+    integer(json, puzzle.values[static_cast<std::size_t>(cell)]);
     key(json, "value");
-    json.Int(in_the_way.values[static_cast<std::size_t>(cell)]);
+    integer(json, in_the_way.values[static_cast<std::size_t>(cell)]);
     json.EndObject();
   }
   json.EndArray();
@@ -585,7 +601,8 @@ SpareAnswer make_spare_answer(const Grid& grid, const Targets& targets) {
     const auto at = static_cast<std::size_t>(cell);
     without.fixed[at] = 0;
     without.values[at] = 1;
-    answer.spare.push_back({cell, grid.values[at], grade_puzzle(without, targets)});
+    answer.spare.at(static_cast<std::size_t>(answer.spare_count++)) = {
+        cell, grid.values[at], grade_puzzle(without, targets)};
     without.fixed[at] = 1;
     without.values[at] = grid.values[at];
   }
@@ -600,7 +617,7 @@ void SpareAnswer::render(Format format, Rendering& out) const {
       append_completions(text, completions);
       text += '\n';
     }
-    for (const SpareGiven& given : spare) {
+    for (const SpareGiven& given : std::span(spare).first(static_cast<std::size_t>(spare_count))) {
       text += cell_name(given.cell);
       if (given.grade == grade) {
         text += ": the grade stays ";
@@ -618,15 +635,15 @@ void SpareAnswer::render(Format format, Rendering& out) const {
   JsonWriter& json = out.json();
   json.StartObject();
   key(json, "completions");
-  json.Uint64(completions);
+  count(json, completions);
   key(json, "grade");
   name_or_null(json, grade ? grade_name(*grade) : std::string_view());
   key(json, "spare");
   json.StartArray();
-  for (const SpareGiven& given : spare) {
+  for (const SpareGiven& given : std::span(spare).first(static_cast<std::size_t>(spare_count))) {
     open_cell(json, given.cell);
     key(json, "value");
-    json.Int(given.value);
+    integer(json, given.value);
     key(json, "grade");
     string(json, grade_name(given.grade));
     json.EndObject();
@@ -658,7 +675,7 @@ void SuggestAnswer::render(Format format, Rendering& out) const {
   } else {
     json.Null();
     key(json, "completions");
-    json.Uint64(completions);
+    count(json, completions);
   }
   end_document(json, out);
 }

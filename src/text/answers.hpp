@@ -22,11 +22,11 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "puzzle_io.hpp"
 #include "sumgrid/generator.hpp"
@@ -240,7 +240,8 @@ struct SpareGiven {
 struct SpareAnswer {
   std::uint64_t completions = 0;
   std::optional<Grade> grade;
-  std::vector<SpareGiven> spare;
+  std::array<SpareGiven, 16> spare{};  // the first `spare_count`, in reading order
+  int spare_count = 0;
   void render(Format format, Rendering& out) const;
 };
 SpareAnswer make_spare_answer(const Grid& grid, const Targets& targets);
