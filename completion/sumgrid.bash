@@ -28,7 +28,7 @@ _sumgrid() {
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "--count --all --max --batch --generate --seed --difficulty
-      --symmetry --givens --explain --hint --grade --spare --suggest --jobs --help --version -h
+      --symmetry --givens --explain --hint --grade --spare --suggest --jobs --json --help --version -h
       -j" \
       -- "$cur"))
     return

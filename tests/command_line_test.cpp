@@ -373,7 +373,7 @@ TEST(CommandLine, TheManualPageDescribesEveryOptionOfTheHelp) {
       start = help[end] == ',' ? end + 2 : help.size();
     }
   }
-  EXPECT_EQ(options, 19);  // -h and --help, -j and --jobs, and the fifteen others
+  EXPECT_EQ(options, 20);  // -h and --help, -j and --jobs, and the sixteen others
 }
 
 }  // namespace

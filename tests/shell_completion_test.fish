@@ -15,6 +15,7 @@ expect "diagonal mirror none rotate" "sumgrid --generate 3 --symmetry "
 expect "beyond easy expert hard medium" "sumgrid --generate 3 --difficulty "
 expect "--generate --givens --grade" "sumgrid --g"
 expect "--seed --spare --suggest --symmetry" "sumgrid --s"
-expect "--jobs" "sumgrid --batch --j"
+expect "--jobs" "sumgrid --batch --jo"
+expect "--json" "sumgrid --count --js"
 test $failures -eq 0; and echo "fish completion ok"
 exit $failures

@@ -36,7 +36,8 @@ expect "rotate" sumgrid --generate 3 --symmetry = r
 expect "none rotate mirror diagonal" sumgrid --generate 3 --symmetry =
 expect "" sumgrid --generate 3 --seed ""
 expect "" sumgrid --generate 3 --givens 1
-expect "--jobs" sumgrid --batch --j
+expect "--jobs" sumgrid --batch --jo
+expect "--json" sumgrid --count --js
 expect "" sumgrid --generate 3 -j ""
 
 folder=$(mktemp -d)

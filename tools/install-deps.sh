@@ -9,6 +9,7 @@ set -euo pipefail
 program=(
   cmake g++ make ninja-build                    # the build
   libcli11-dev                                  # command-line options (header-only)
+  rapidjson-dev                                 # the answers' JSON, --json (header-only)
 )
 developer=(
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks

@@ -110,6 +110,8 @@ std::string usage_text() {
          "  --givens N       with --generate: exactly N givens (0 to 16)\n"
          "  -j, --jobs N     with --batch or --generate: the work on N threads (0: one\n"
          "                   per core; 1 by default), the same output at any N\n"
+         "  --json           with any of the above or a FILE: each answer as JSON, one\n"
+         "                   object; with --all, --batch and --generate one a line\n"
          "  -h, --help       show this help and exit\n"
          "  --version        show the version and exit\n"
          "\n"
@@ -138,6 +140,7 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
 
   bool help = false;
   bool version = false;
+  bool json = false;
   std::string limit;
   std::string puzzles;
   std::string seed;
@@ -210,6 +213,7 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
   auto* jobs_option =
       app.add_option("-j,--jobs", jobs)->type_name("N")->check(unsigned_at_least(0, "a number"));
   once.push_back(jobs_option);
+  app.add_flag("--json", json);
   auto* file_option = app.add_option("FILE", file);
   // Arguments that nothing takes are named below, in words of this program.
   app.allow_extras();
@@ -278,6 +282,7 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
       if (row.mode != Mode::solve && given(row.mode)) command.mode = row.mode;
     }
   }
+  if (json) command.format = Format::json;
   if (command.mode == Mode::list && !limit.empty()) command.limit = parse_whole_number(limit);
   if (command.mode == Mode::generate) {
     command.puzzles = *parse_whole_number(puzzles);

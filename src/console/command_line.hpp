@@ -26,6 +26,7 @@ struct Command {
   std::optional<Difficulty> difficulty;  // generate: --difficulty, when given
   Shape shape;                           // generate: --symmetry and --givens
   unsigned jobs = 1;                     // batch, generate: threads (--jobs; 0 one per core)
+  Format format = Format::text;          // every mode: --json
 };
 
 // A command line that ends the run before anything is read: --help and

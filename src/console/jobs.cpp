@@ -241,8 +241,13 @@ unsigned available_cores() {
 
 class ParallelBatch::State {
  public:
-  State(unsigned workers, BatchAnswer answer, TextSink& output, TextSink& errors)
-      : workers_(workers), answer_(answer), output_(output), errors_(errors), work_(workers) {}
+  State(unsigned workers, BatchAnswer answer, TextSink& output, TextSink& errors, Format format)
+      : workers_(workers),
+        answer_(answer),
+        format_(format),
+        output_(output),
+        errors_(errors),
+        work_(workers) {}
 
   ExitStatus run(std::streambuf& input) {
     std::string pending;  // read, not handed out; line next_line_ starts it
@@ -286,13 +291,13 @@ class ParallelBatch::State {
     std::string chunk = pending.substr(0, end + 1);
     pending.erase(0, end + 1);
     const auto lines = static_cast<std::uint64_t>(std::count(chunk.begin(), chunk.end(), '\n'));
-    work_.give([chunk = std::move(chunk), first = next_line_,
-                answer = answer_](const std::atomic<bool>& stop) {
+    work_.give([chunk = std::move(chunk), first = next_line_, answer = answer_,
+                format = format_](const std::atomic<bool>& stop) {
       Answered answered;
       Keeping output(answered, stop, false);
       Keeping errors(answered, stop, true);
       TextInput input(chunk);
-      answered.status = solve_batch(input, answer, output, errors, first);
+      answered.status = solve_batch(input, answer, output, errors, first, format);
       return answered;
     });
     // A last line without a line break is a line all the same.
@@ -307,7 +312,7 @@ class ParallelBatch::State {
     drain();
     if (failed_) return;
     RestOfLine line(std::move(pending), input);
-    if (solve_batch(line, answer_, output_, errors_, next_line_) != ExitStatus::success) {
+    if (solve_batch(line, answer_, output_, errors_, next_line_, format_) != ExitStatus::success) {
       status_ = ExitStatus::failure;
     }
     ++next_line_;
@@ -329,6 +334,7 @@ class ParallelBatch::State {
 
   std::size_t workers_;
   BatchAnswer answer_;
+  Format format_;
   TextSink& output_;
   TextSink& errors_;
   std::uint64_t next_line_ = 1;
@@ -338,8 +344,8 @@ class ParallelBatch::State {
 };
 
 ParallelBatch::ParallelBatch(unsigned workers, BatchAnswer answer, TextSink& output,
-                             TextSink& errors)
-    : state_(std::make_unique<State>(std::max(1U, workers), answer, output, errors)) {}
+                             TextSink& errors, Format format)
+    : state_(std::make_unique<State>(std::max(1U, workers), answer, output, errors, format)) {}
 
 ParallelBatch::~ParallelBatch() = default;
 
@@ -353,27 +359,32 @@ namespace {
 // a difficulty, about one puzzle's attempts at the harder levels.
 constexpr std::size_t kDrawsPerChunk = 32;
 
-// Each draw's puzzle line, or nothing for an attempt by difficulty that
-// missed its grade.
-using Opened = std::vector<std::optional<PuzzleLine>>;
+// Each draw's puzzle, or nothing for an attempt by difficulty that missed
+// its grade.
+struct Puzzle {
+  Grid grid;
+  Targets targets;
+};
+using Opened = std::vector<std::optional<Puzzle>>;
 
 }  // namespace
 
 ExitStatus generate_in_parallel(unsigned workers, std::uint64_t puzzles, std::uint64_t seed,
                                 std::optional<Difficulty> difficulty, TextSink& output,
-                                TextSink& errors, const Shape& shape) {
+                                TextSink& errors, const Shape& shape, Format format) {
   workers = std::max(1U, workers);
   const bool shaped = shape.symmetry != Symmetry::none || shape.givens.has_value();
   const bool may_fail = may_not_be_found(difficulty, shape);
-  std::string text = generation_comment(puzzles, seed, difficulty, shape);
-  // As generate_puzzles: the comment at once when every draw is a puzzle,
+  Rendering out;
+  GenerationHeader{puzzles, seed, difficulty, shape}.render(format, out);
+  // As generate_puzzles: the header at once when every draw is a puzzle,
   // with the first puzzle otherwise.
-  if (!may_fail && !output.write(text)) return ExitStatus::failure;
-  if (!may_fail) text.clear();
+  if (!may_fail && !output.write(out.text())) return ExitStatus::failure;
+  if (!may_fail) out.clear();
   // A count of givens no pattern of the shape has: no draw is spent on it,
   // as generate_puzzle() by shape spends none.
   if (puzzles > 0 && !givens_possible(shape)) {
-    static_cast<void>(errors.write(not_found_message(difficulty, shape, 1, puzzles)));
+    write_failure(not_found_failure(difficulty, shape, 1, puzzles), format, output, errors);
     return ExitStatus::not_found;
   }
   Random random(seed);
@@ -410,27 +421,28 @@ ExitStatus generate_in_parallel(unsigned workers, std::uint64_t puzzles, std::ui
             opened.emplace_back();
             continue;
           }
-          opened.emplace_back(PuzzleLine(draw.grid, draw.targets));
+          opened.emplace_back(Puzzle{draw.grid, draw.targets});
         }
         return opened;
       });
     }
-    for (const std::optional<PuzzleLine>& line : work.take()) {
+    for (const std::optional<Puzzle>& puzzle : work.take()) {
       if (written == puzzles) break;
-      if (!line) {
+      if (!puzzle) {
         if (++attempts < static_cast<std::uint64_t>(kDifficultyAttempts)) continue;
         work.stop();
-        static_cast<void>(errors.write(not_found_message(difficulty, shape, written + 1, puzzles)));
+        write_failure(not_found_failure(difficulty, shape, written + 1, puzzles), format, output,
+                      errors);
         return ExitStatus::not_found;
       }
       attempts = 0;
       ++written;
-      text += line->text();
-      if (!output.write(text)) {
+      GeneratedPuzzle{written, seed, difficulty, puzzle->grid, puzzle->targets}.render(format, out);
+      if (!output.write(out.text())) {
         work.stop();
         return ExitStatus::failure;
       }
-      text.clear();
+      out.clear();
     }
   }
   work.stop();

@@ -30,10 +30,11 @@ unsigned available_cores();
 // are held at once, however long the input. A line longer than a chunk is answered on the
 // calling thread, in constant memory. After `output` refuses a write nothing
 // more is read or written, the workers stop within a line, and the result is
-// failure, as solve_batch's.
+// failure, as solve_batch's. Each line's answer is written in `format`.
 class ParallelBatch {
  public:
-  ParallelBatch(unsigned workers, BatchAnswer answer, TextSink& output, TextSink& errors);
+  ParallelBatch(unsigned workers, BatchAnswer answer, TextSink& output, TextSink& errors,
+                Format format = Format::text);
   ~ParallelBatch();
   ParallelBatch(const ParallelBatch&) = delete;
   ParallelBatch& operator=(const ParallelBatch&) = delete;
@@ -55,8 +56,10 @@ class ParallelBatch {
 // difficulty, each attempt's grading) is spread, so that each puzzle comes
 // out of the same draws as on one thread. With a shape, each attempt's
 // opening of the symmetric orbits (open_to_shape) is what the workers run.
+// The header and the puzzles are written in `format` on the calling thread.
 ExitStatus generate_in_parallel(unsigned workers, std::uint64_t puzzles, std::uint64_t seed,
                                 std::optional<Difficulty> difficulty, TextSink& output,
-                                TextSink& errors, const Shape& shape = {});
+                                TextSink& errors, const Shape& shape = {},
+                                Format format = Format::text);
 
 }  // namespace sumgrid

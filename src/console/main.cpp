@@ -156,12 +156,13 @@ ExitStatus run(const sumgrid::Command& command, StandardOutput& output, Standard
   const sumgrid::ModeRow& row = sumgrid::mode_row(command.mode);
   sumgrid::ModeOptions options{command.limit,      command.answer, command.puzzles, 0,
                                command.difficulty, command.shape};
+  options.format = command.format;
   const unsigned jobs = command.jobs == 0 ? sumgrid::available_cores() : command.jobs;
   if (row.reads == sumgrid::Reads::nothing) {
     options.seed = command.seed.value_or(seed_from_system());
     if (jobs > 1) {
       return sumgrid::generate_in_parallel(jobs, options.puzzles, options.seed, options.difficulty,
-                                           output, errors, options.shape);
+                                           output, errors, options.shape, options.format);
     }
     std::stringbuf nothing;
     return row.answer(nothing, options, output, errors);
@@ -181,11 +182,11 @@ ExitStatus run(const sumgrid::Command& command, StandardOutput& output, Standard
   UnlessInputFailed mode_errors(errors, input);
   ExitStatus status = ExitStatus::failure;
   if (input.error() == 0 && row.reads == sumgrid::Reads::lines && jobs > 1) {
-    batch.emplace(jobs, options.answer, output, mode_errors);
+    batch.emplace(jobs, options.answer, output, mode_errors, options.format);
     status = batch->run(input);
   } else if (input.error() == 0 && command.file != "-" && row.reads == sumgrid::Reads::puzzle) {
     // A named FILE holds one puzzle and nothing more: read whole first.
-    if (const auto puzzle = sumgrid::read_puzzle_file(input, mode_errors)) {
+    if (const auto puzzle = sumgrid::read_puzzle_file(input, output, mode_errors, options.format)) {
       std::stringbuf one(*puzzle);
       status = row.answer(one, options, output, mode_errors);
     }

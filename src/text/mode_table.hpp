@@ -37,6 +37,7 @@ struct ModeOptions {
   std::optional<Difficulty> difficulty;                // generate: the grade of each
   Shape shape;                                         // generate: the givens' symmetry and count
   std::uint64_t first_line = 1;  // batch: the number of its input's first line, in messages
+  Format format = Format::text;  // every mode: its answer as text or as JSON (answers.hpp)
 };
 
 // Which of ModeOptions a mode takes.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "answers.hpp"
 #include "exit_status.hpp"
 #include "sumgrid/generator.hpp"
 #include "sumgrid/grade.hpp"
@@ -36,7 +37,16 @@ class TextSink {
 // (see read_puzzle), except that blank lines and '#' comments are skipped.
 // Each returns once it has answered: nothing after the puzzle is read (a
 // named FILE is read whole first, by read_puzzle_file). Bad input: one line
-// on `errors`, nothing on `output`, failure.
+// on `errors` and failure; nothing on `output` with Format::text, the
+// failure's JSON document (ReadFailure in answers.hpp) with Format::json.
+//
+// Each mode writes its answer's value (answers.hpp) in `format`: the text,
+// or its JSON, one document, or with --all, --batch and --generate one line
+// per completion, puzzle line or puzzle, written when the text's would be.
+
+// Bad input, or no puzzle made: failure.error_line(false) on `errors`, then
+// with JSON its document on `output`.
+void write_failure(const ReadFailure& failure, Format format, TextSink& output, TextSink& errors);
 
 // Reads the one puzzle of a FILE named on the command line, which has an
 // end: the puzzle as a single-puzzle mode reads it, then the rest of the
@@ -44,29 +54,30 @@ class TextSink {
 // (read_rest_of_file), so that a stray number or a second puzzle is not
 // passed over in silence. Returns the puzzle as its batch line (PuzzleLine),
 // which reads back to the same grid and targets, for the mode to answer; on
-// bad input nothing, with one line on `errors`.
-std::optional<std::string> read_puzzle_file(std::streambuf& file, TextSink& errors);
+// bad input nothing, with one line on `errors` (and with JSON the failure's
+// document on `output`).
+std::optional<std::string> read_puzzle_file(std::streambuf& file, TextSink& output,
+                                            TextSink& errors, Format format = Format::text);
 
 // Writes the puzzle's first completion as the run without options does
 // (format_grid), or nothing when it has none. Never waits for a key.
-ExitStatus solve_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+ExitStatus solve_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format);
+inline ExitStatus solve_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+  return solve_puzzle(input, output, errors, Format::text);
+}
 
 // Writes the puzzle's number of completions and a line break.
-ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format);
+inline ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+  return count_puzzle(input, output, errors, Format::text);
+}
 
 // Writes the puzzle's completions in search order, at most
 // `limit` of them (all when none is given), each as the four rows of the
 // run without options, with an empty line between two grids. Memory stays
 // constant however many there are.
 ExitStatus list_completions(std::streambuf& input, std::optional<std::uint64_t> limit,
-                            TextSink& output, TextSink& errors);
-
-// What a batch writes for each puzzle.
-enum class BatchAnswer {
-  first_completion,  // the puzzle with its first completion filled in, or "none"
-  count,             // its number of completions
-  grade,             // its grade (see grade_puzzle): "easy" .. "beyond", "none", "several"
-};
+                            TextSink& output, TextSink& errors, Format format = Format::text);
 
 // Reads one puzzle per line (see read_puzzle_line; a byte-order mark at the
 // start of the first line is skipped) and writes one line per puzzle line, in
@@ -81,7 +92,8 @@ enum class BatchAnswer {
 // each block starts at, and the blocks' answers are the file's. A byte-order
 // mark is skipped only on line 1.
 ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& output,
-                       TextSink& errors, std::uint64_t first_line = 1);
+                       TextSink& errors, std::uint64_t first_line = 1,
+                       Format format = Format::text);
 
 // Writes a comment line "# sumgrid --generate N --seed S", which a batch
 // skips and which repeats the run, then `puzzles` new puzzles (see
@@ -102,32 +114,32 @@ ExitStatus solve_batch(std::streambuf& input, BatchAnswer answer, TextSink& outp
 // not_found in the same way, its line saying what was asked.
 ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
                             std::optional<Difficulty> difficulty, TextSink& output,
-                            TextSink& errors, const Shape& shape = {});
-
-// generate_puzzles' comment line, with its line break; whether a puzzle may
-// not be found (with a difficulty or a shape other than {none, no count}), so
-// that the comment waits for the first puzzle; and its one line on `errors`
-// when puzzle `puzzle` (counted from 1) of `puzzles` could not be found: for
-// those who make the same puzzles another way (over threads).
-std::string generation_comment(std::uint64_t puzzles, std::uint64_t seed,
-                               std::optional<Difficulty> difficulty, const Shape& shape = {});
-bool may_not_be_found(std::optional<Difficulty> difficulty, const Shape& shape);
-std::string not_found_message(std::optional<Difficulty> difficulty, const Shape& shape,
-                              std::uint64_t puzzle, std::uint64_t puzzles);
+                            TextSink& errors, const Shape& shape = {},
+                            Format format = Format::text);
 
 // Reads one puzzle and writes the steps that solve it (explain_puzzle), one
 // numbered line each, then, when it has one completion, that completion as
 // the run without options prints it, or, when it has none and no step shows
 // it, the line the hint gives for it, saying why (hint_sentence), and last
 // "grade: G". Bad input: one line on `errors`, nothing on `output`, failure.
-ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& errors);
+ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& errors,
+                             Format format);
+inline ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& errors) {
+  return write_explanation(input, output, errors, Format::text);
+}
 
 // Reads one puzzle and writes one line, the hint next_value gives for it
 // (hint_sentence).
-ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format);
+inline ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+  return hint_puzzle(input, output, errors, Format::text);
+}
 
 // Reads one puzzle and writes its grade and a line break.
-ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors);
+ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors, Format format);
+inline ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors) {
+  return write_grade(input, output, errors, Format::text);
+}
 
 // Reads one puzzle and writes its spare givens (spare_givens), one line
 // each (counted from 1) in reading order, with what opening that given alone
@@ -135,25 +147,18 @@ ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors
 // column C: the grade goes from G to H". Nothing when the puzzle has one
 // completion and no spare given; one line "no spare givens: the puzzle has N
 // completions" (or "no completion") when it has not exactly one.
-ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
+ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format);
+inline ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+  return spare_puzzle(input, output, errors, Format::text);
+}
 
 // Reads one puzzle and writes one line: the given that narrows it the most
 // (suggest_given) as "row R, column C is V", or "nothing to suggest: the
 // puzzle has one completion" (or "no completion").
-ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& errors);
-
-// For a hint (next_value of `grid` with `targets`) on a puzzle with one
-// completion that the rules only narrow: a cell and its value in that
-// completion, so that a hint still moves the player on where no rule places a
-// value. The cell is the one the hint's last narrowing step settles, whose
-// value is then among those it leaves, else the first open cell in reading
-// order. Nothing when the puzzle has not exactly one completion.
-struct SearchedValue {
-  int cell;   // cell index
-  int value;  // 1..9
-};
-std::optional<SearchedValue> searched_value(const Grid& grid, const Targets& targets,
-                                            const NextValue& hint);
+ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format);
+inline ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
+  return suggest_puzzle(input, output, errors, Format::text);
+}
 
 // The whole of one run without options short of the process: read (comments
 // rejected), solve and render.
@@ -183,11 +188,5 @@ std::string describe_step(const Step& step, const Grid& grid);
 // - "the targets allow no completion: " or "the values given allow no
 //   completion", with what shows it when a rule does.
 std::string describe_hint(const NextValue& hint, const Grid& grid, const Targets& targets);
-
-// The line --hint writes, without line break: describe_hint(), and for a
-// puzzle with no completion then the givens in the way of one
-// (givens_in_the_way), e.g. "; the puzzle has one completion without the 2
-// in row 1, column 2, which is 4 there", further ones after "; or without".
-std::string hint_sentence(const NextValue& hint, const Grid& grid, const Targets& targets);
 
 }  // namespace sumgrid
