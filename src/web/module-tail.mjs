@@ -119,9 +119,10 @@ function numbers(name, field, list, length) {
 }
 
 // A puzzle as the program's text for one puzzle: { targets, cells } as their
-// numbers, and text as api.read() reads it, the one rule for every function
-// (a single-puzzle mode alone would stop reading after the puzzle, where
-// the batch refuses what follows it), then as its numbers again.
+// numbers, and text as api.read() reads it (as the program's single-puzzle
+// modes read their standard input: comments and blank lines skipped, up to
+// the 26th number), then as its numbers again, so that every function reads
+// a text by that one rule whatever its mode's own reading.
 function puzzleText(name, puzzle) {
   if (typeof puzzle === "string") {
     let read;

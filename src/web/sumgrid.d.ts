@@ -1,8 +1,8 @@
 // sumgrid.mjs: the program's answers as values, computed by the same C++
 // compiled to WebAssembly. Every function that takes a puzzle takes it as
-// text (one puzzle, read as the program reads one from a file: comments
-// skipped, nothing else after it) or as { targets, cells }, and answers with
-// a fresh value of its own. It throws:
+// text (one puzzle, read as the program reads one on its standard input:
+// comments and blank lines skipped, nothing read after its 26th number) or
+// as { targets, cells }, and answers with a fresh value of its own. It throws:
 // - a SumgridError saying what was wrong and where, in a caller's words,
 //   for a puzzle the program refuses (status 1), an argument's value the
 //   program does not take (status 2: a max of 0, an unknown difficulty), or
@@ -130,7 +130,7 @@ export interface Step {
    * value, several when it narrows the cell, none when nothing fits.
    */
   readonly values: readonly number[];
-  /** The line or group the step reasons on, as its sentence names it: "row 2", "the corner cells". */
+  /** The line or group the step reasons on, by its name: "row 2", "main diagonal". */
   readonly line: string;
   /** The four cells of that line or group. */
   readonly cells: readonly Cell[];

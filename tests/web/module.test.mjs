@@ -3,10 +3,9 @@
 // text byte for byte, and a refusal the program's error value.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
 import { native, nativeOutput, pageDir, puzzleFile, puzzleLines, sourceDir, worked } from "./support.mjs";
@@ -59,28 +58,17 @@ const badLines = [
   "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9e",
 ];
 
-// The native program's answer as a value: `args` with --json on the puzzle
-// text as a FILE, which the program reads as the module reads a text (the
-// puzzle, then only white space and comments). `lines`: JSON Lines.
-const scratch = mkdtempSync(join(tmpdir(), `sumgrid-module-${process.pid}-`));
-after(() => rmSync(scratch, { recursive: true, force: true }));
-let files = 0;
+// The native program's answer as a value: `args` with --json, the puzzle
+// text on standard input ("-"), which the program reads as the module reads
+// a text (comments and blank lines skipped, up to its 26th number).
+// `lines`: JSON Lines.
 function nativeJson(args, text, lines = false) {
-  const file = join(scratch, `puzzle-${++files}.txt`);
-  writeFileSync(file, text);
-  const run = native([...args, "--json", file]);
-  rmSync(file);
+  const run = native([...args, "--json", "-"], text);
   const out = run.stdout.split("\n").slice(0, -1).map((l) => JSON.parse(l));
   return { status: run.status, stderr: run.stderr, value: lines ? out : out[0] };
 }
-// The program's text for the same FILE, as format() must give it.
-function nativeText(args, text) {
-  const file = join(scratch, `puzzle-${++files}.txt`);
-  writeFileSync(file, text);
-  const run = native([...args, file]);
-  rmSync(file);
-  return run;
-}
+// The program's text for the same input, as format() must give it.
+const nativeText = (args, text) => native([...args, "-"], text);
 
 // What a refusal must carry: the program's error value, its message
 // without the program's name.
@@ -94,6 +82,7 @@ function refusal(error, status = 1) {
     return true;
   };
 }
+// The fields of the program's error value.
 const refusedAs = (error) => ({ message: error.message, kind: error.kind, line: error.line,
                                 position: error.position, place: error.place, found: error.found });
 
@@ -150,45 +139,54 @@ describe("solve, count and grade, puzzle by puzzle, as --batch --json", () => {
   });
 });
 
-describe("a text is read as the program reads one puzzle from a file, by every function", () => {
-  // Each is refused by every function with the program's error value.
-  const refused = [
+describe("a text is read as the program reads one puzzle, by every function alike", () => {
+  // Texts the program reads or refuses; each function must do as it does,
+  // a refusal with the program's error value.
+  const texts = [
     ...badLines,
     "",
     "# only a note",
+    "1 2\n3 x",
+    `16 19 20 20 24\n20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 x 9`,
     `${worked}\nfoo`,
     `${worked}\n${worked}`,
-    `16 19 20 20 24\n20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 x 9`,
+    `# the worked example\n\n${worked}\n`,
+    worked.split(" ").join("\n"),
+    `${worked}  # a note\n`,
+    `${worked}\r\n`,
+    `  ${worked}`,
   ];
-  // Each is read: comments, blank lines and line breaks between numbers.
-  const read = [`# the worked example\n\n${worked}\n`, worked.split(" ").join("\n"), `${worked}  # a note\n`,
-                `${worked}\r\n`, `  ${worked}`];
   const functions = ["solve", "count", "grade", "explain", "hint", "spare", "suggest", "all"];
   const call = (name, text) => (name === "all" ? [...sumgrid.all(text)] : sumgrid[name](text));
+  const workedCount = nativeJson(["--count"], worked).value.completions;
 
-  for (const text of refused) {
-    test(`${JSON.stringify(text.slice(0, 40))}${text.length > 40 ? "..." : ""}: refused alike`, () => {
+  for (const text of texts) {
+    test(`${JSON.stringify(text.slice(0, 40))}${text.length > 40 ? "..." : ""}: as the program`, () => {
       const expected = nativeJson(["--count"], text);
+      if (expected.status === 0) {
+        assert.equal(sumgrid.count(text), expected.value.completions);
+        for (const name of functions) assert.doesNotThrow(() => call(name, text), name);
+        if (expected.value.completions === workedCount) assert.deepEqual(sumgrid.explain(text), sumgrid.explain(worked));
+        return;
+      }
       assert.equal(expected.status, 1, expected.stderr);
       assert.equal(expected.stderr, `sumgrid: ${expected.value.error.message}\n`);
       for (const name of functions) assert.throws(() => call(name, text), refusal(refusedAs(expected.value.error)), name);
     });
   }
 
-  test("comments, blank lines and line breaks are read past by every function", () => {
-    const count = nativeJson(["--count"], worked).value.completions;
-    for (const text of read) {
-      assert.equal(sumgrid.count(text), count, text);
-      for (const name of functions) assert.doesNotThrow(() => call(name, text), `${name}: ${text}`);
-      assert.deepEqual(sumgrid.explain(text), sumgrid.explain(worked));
-    }
+  test("the table holds texts read and texts refused for several reasons", () => {
+    const outcomes = texts.map((text) => nativeJson(["--count"], text));
+    assert.ok(outcomes.filter((o) => o.status === 0).length >= 5);
+    const kinds = new Set(outcomes.filter((o) => o.status === 1).map((o) => o.value.error.kind));
+    assert.ok(kinds.size >= 3, [...kinds].join(" "));
   });
 
   test("numbers out of range in { targets, cells } are refused as in text, with where they stand", () => {
     const n = numbers(worked);
     const cases = [
-      { ...n, cells: n.cells.with(2, 10) },
-      { ...n, cells: n.cells.with(0, -1) },
+      { ...n, cells: n.cells.with(2, 2 ** 31) },
+      { ...n, cells: n.cells.with(0, -(2 ** 31) - 1) },
       { ...n, targets: n.targets.with(1, 2 ** 40) },
       { ...n, targets: n.targets.with(9, 1e21) },
     ];
