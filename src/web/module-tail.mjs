@@ -118,21 +118,13 @@ function numbers(name, field, list, length) {
   return list.map(decimal).join(" ");
 }
 
-// A puzzle as the program's text for one puzzle: { targets, cells } as their
-// numbers, and text as api.read() reads it (as the program's single-puzzle
-// modes read their standard input: comments and blank lines skipped, up to
-// the 26th number), then as its numbers again, so that every function reads
-// a text by that one rule whatever its mode's own reading.
+// A puzzle as the program's text for one puzzle: text as it is, { targets,
+// cells } as their numbers. Every mode that reads one puzzle reads it as
+// api.read() does (as the program's single-puzzle modes read their standard
+// input: comments and blank lines skipped, nothing read after the 26th
+// number), so that every function reads a text by that one rule.
 function puzzleText(name, puzzle) {
-  if (typeof puzzle === "string") {
-    let read;
-    try {
-      read = engine((api) => api.read(puzzle));
-    } catch (error) {
-      throw refused(error);
-    }
-    return `${read.targets.join(" ")} ${read.cells.join(" ")}`;
-  }
+  if (typeof puzzle === "string") return puzzle;
   if (typeof puzzle !== "object" || puzzle === null || Array.isArray(puzzle)) {
     throw new TypeError(`${name}(): puzzle must be a string or { targets, cells }, not ${shown(puzzle)}`);
   }
@@ -204,12 +196,18 @@ function* completions(text, offset, end) {
   }
 }
 // The puzzle is read at the call, so that a bad one throws here and not at
-// the first next().
+// the first next(), and the pages are asked for by its numbers.
 export function all(puzzle, options) {
-  const text = puzzleText("all", puzzle);
+  let text = puzzleText("all", puzzle);
   const { offset = 0, max } = optionsOf("all", options);
   checkCount("all", "offset", offset, 0);
   if (max !== undefined) checkCount("all", "max", max, 1);
+  try {
+    const { targets, cells } = engine((api) => api.read(text));
+    text = `${targets.join(" ")} ${cells.join(" ")}`;
+  } catch (error) {
+    throw refused(error);
+  }
   return completions(text, offset, max === undefined ? Infinity : offset + max);
 }
 
