@@ -359,13 +359,9 @@ namespace {
 // a difficulty, about one puzzle's attempts at the harder levels.
 constexpr std::size_t kDrawsPerChunk = 32;
 
-// Each draw's puzzle, or nothing for an attempt by difficulty that missed
-// its grade.
-struct Puzzle {
-  Grid grid;
-  Targets targets;
-};
-using Opened = std::vector<std::optional<Puzzle>>;
+// Each draw's puzzle (numbered when it is written), or nothing for an
+// attempt by difficulty that missed its grade.
+using Opened = std::vector<std::optional<GeneratedPuzzle>>;
 
 }  // namespace
 
@@ -404,8 +400,8 @@ ExitStatus generate_in_parallel(unsigned workers, std::uint64_t puzzles, std::ui
       draws.reserve(count);
       for (std::size_t k = 0; k < count; ++k) draws.push_back(draw_puzzle(random));
       drawn += count;
-      work.give([draws = std::move(draws), difficulty, shape,
-                 shaped](const std::atomic<bool>& stop) mutable {
+      work.give([draws = std::move(draws), difficulty, shape, shaped,
+                 seed](const std::atomic<bool>& stop) mutable {
         Opened opened;
         opened.reserve(draws.size());
         for (Draw& draw : draws) {
@@ -421,12 +417,12 @@ ExitStatus generate_in_parallel(unsigned workers, std::uint64_t puzzles, std::ui
             opened.emplace_back();
             continue;
           }
-          opened.emplace_back(Puzzle{draw.grid, draw.targets});
+          opened.emplace_back(GeneratedPuzzle{0, seed, difficulty, draw.grid, draw.targets});
         }
         return opened;
       });
     }
-    for (const std::optional<Puzzle>& puzzle : work.take()) {
+    for (std::optional<GeneratedPuzzle>& puzzle : work.take()) {
       if (written == puzzles) break;
       if (!puzzle) {
         if (++attempts < static_cast<std::uint64_t>(kDifficultyAttempts)) continue;
@@ -437,7 +433,8 @@ ExitStatus generate_in_parallel(unsigned workers, std::uint64_t puzzles, std::ui
       }
       attempts = 0;
       ++written;
-      GeneratedPuzzle{written, seed, difficulty, puzzle->grid, puzzle->targets}.render(format, out);
+      puzzle->number = written;
+      puzzle->render(format, out);
       if (!output.write(out.text())) {
         work.stop();
         return ExitStatus::failure;
