@@ -183,16 +183,16 @@ export const suggest = onPuzzle("suggest", ({ given }) => given);
 // The completions come from the program's list mode in pages: the first
 // `firstPage` past the offset, then each call asking for twice as many as
 // the last, from the first completion (the list has no other start), so that
-// the work for the completions taken is at most about twice theirs and
-// nothing is listed before it is asked for.
+// the work is at most about twice that of listing up to the last completion
+// taken, and nothing is listed long before it is asked for.
 const firstPage = 64;
 function* completions(text, offset, end) {
-  let listed = 0;
-  for (let limit = Math.min(end, offset + firstPage); listed < end; limit = Math.min(end, 2 * limit)) {
+  let had = 0;  // the completions the pages so far held, from the first
+  for (let limit = Math.min(end, offset + firstPage); had < end; limit = Math.min(end, 2 * limit)) {
     const page = valueOf("all", text, decimal(limit));
-    for (let k = Math.max(listed, offset); k < page.length; ++k) yield { cells: page[k].completion };
+    for (let k = Math.max(had, offset); k < page.length; ++k) yield { cells: page[k].completion };
     if (page.length < limit) return;
-    listed = page.length;
+    had = page.length;
   }
 }
 // The puzzle is read at the call, so that a bad one throws here and not at
