@@ -342,7 +342,9 @@ TEST_P(Renderings, SpareAndSuggestSayWhatTheTextSays) {
   if (completions != 1) {
     EXPECT_EQ(lines, std::vector<std::string>{"no spare givens: the puzzle has " + in_words});
     EXPECT_TRUE(at(spare, "spare").Empty());
+    EXPECT_EQ(str(at(spare, "text")), lines[0]);
   } else {
+    EXPECT_TRUE(at(spare, "text").IsNull());
     ASSERT_EQ(lines.size(), at(spare, "spare").Size());
     EXPECT_EQ(at(spare, "grade").IsNull(), lines.empty());
     const rapidjson::Document graded = one_document(run(Mode::grade, puzzle, Format::json).output);
@@ -352,6 +354,7 @@ TEST_P(Renderings, SpareAndSuggestSayWhatTheTextSays) {
                 given_at(puzzle, at(given, "row").GetInt(), at(given, "column").GetInt()));
       EXPECT_EQ(str(at(spare, "grade")), str(at(graded, "grade")));
       const std::string without = str(at(given, "grade"));
+      EXPECT_EQ(str(at(given, "text")), lines[k]);
       EXPECT_EQ(lines[k],
                 cell_words(given) +
                     (without == str(at(spare, "grade"))
@@ -362,6 +365,7 @@ TEST_P(Renderings, SpareAndSuggestSayWhatTheTextSays) {
 
   const Ran suggest_text = run(Mode::suggest, puzzle, Format::text);
   const rapidjson::Document suggest = one_document(run(Mode::suggest, puzzle, Format::json).output);
+  EXPECT_EQ(str(at(suggest, "text")) + "\n", suggest_text.output);
   if (at(suggest, "given").IsNull()) {
     EXPECT_LE(completions, 1U);
     EXPECT_EQ(at(suggest, "completions").GetUint64(), completions);

@@ -177,8 +177,8 @@ export const grade = onPuzzle("grade", ({ grade }) => grade);
 export const explain = onPuzzle("explain", ({ steps, completion, grade, text }) => ({ steps, completion, grade, text }));
 export const hint = onPuzzle("hint", ({ kind, steps, placed, searched, in_the_way: inTheWay, text }) =>
   ({ kind, steps, placed, searched, inTheWay, text }));
-export const spare = onPuzzle("spare", ({ completions, grade, spare }) => ({ completions, grade, spare }));
-export const suggest = onPuzzle("suggest", ({ given }) => given);
+export const spare = onPuzzle("spare", ({ completions, grade, spare, text }) => ({ completions, grade, spare, text }));
+export const suggest = onPuzzle("suggest", ({ given, text }) => (given === null ? null : { ...given, text }));
 
 // The completions come from the program's list mode in pages: the first
 // `firstPage` past the offset, then each call asking for twice as many as
@@ -265,8 +265,6 @@ export function batch(text, mode) {
 // values' own `text`; the rest is worded here as the program words it.
 const rows = (cells) =>
   [0, 4, 8, 12].map((k) => cells.slice(k, k + 4).map((v) => `${v} | `).join("") + "\n").join("");
-const completionsPhrase = (n) => (n === 0 ? "no completion" : n === 1 ? "one completion" : `${n} completions`);
-const cellName = ({ row, column }) => `row ${row}, column ${column}`;
 const puzzleLine = ({ targets, cells }) => `${[...targets, ...cells].join(" ")}\n`;
 const formats = {
   solve: (value) => (value === null ? "" : rows(value.cells)),
@@ -277,17 +275,13 @@ const formats = {
     steps.map((step) => `${step.number}. ${step.text}\n`).join("") + (text === null ? "" : `${text}\n`) +
     (completion === null ? "" : rows(completion)) + `grade: ${grade}\n`,
   hint: ({ text }) => `${text}\n`,
-  spare: ({ completions, grade, spare }) => {
-    if (completions !== 1) return `no spare givens: the puzzle has ${completionsPhrase(completions)}\n`;
-    return spare.map((given) => `${cellName(given)}: the grade ` +
-      (given.grade === grade ? `stays ${grade}` : `goes from ${grade} to ${given.grade}`) + "\n").join("");
-  },
+  spare: ({ spare, text }) => (text === null ? "" : `${text}\n`) + spare.map((given) => `${given.text}\n`).join(""),
   suggest: (value) => {
     if (value === null) {
       throw new TypeError("format(): a suggestion of null has no text of its own: the program's words " +
                           "for it name the puzzle's completions (count() gives them)");
     }
-    return `${cellName(value)} is ${value.value}\n`;
+    return `${value.text}\n`;
   },
   generate: ({ seed, difficulty, puzzles }) =>
     `# sumgrid --generate ${puzzles.length} --seed ${seed}` +

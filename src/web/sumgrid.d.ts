@@ -187,6 +187,8 @@ export function hint(puzzle: Puzzle): Hint;
 /** A given that could be left out, and the grade without it. */
 export interface SpareGiven extends PlacedValue {
   readonly grade: Grade;
+  /** Its line of `sumgrid --spare`: "row 1, column 1: the grade goes from easy to hard". */
+  readonly text: string;
 }
 
 export interface Spare {
@@ -196,6 +198,8 @@ export interface Spare {
   readonly grade: Grade | null;
   /** The givens that could each be left out, the puzzle keeping its one completion. */
   readonly spare: readonly SpareGiven[];
+  /** The line `sumgrid --spare` writes when the puzzle has not one completion; else null. */
+  readonly text: string | null;
 }
 
 /** The givens that could each be left out. */
@@ -205,7 +209,13 @@ export function spare(puzzle: Puzzle): Spare;
  * For a puzzle with several completions, the given that leaves the fewest;
  * null otherwise (count() says whether it has one completion or none).
  */
-export function suggest(puzzle: Puzzle): PlacedValue | null;
+export function suggest(puzzle: Puzzle): Suggestion | null;
+
+/** A suggested given. */
+export interface Suggestion extends PlacedValue {
+  /** The line `sumgrid --suggest` writes: "row 2, column 3 is 7". */
+  readonly text: string;
+}
 
 export interface GenerateOptions {
   /** Only puzzles of this grade. An unknown name is a SumgridError with status 2. */
@@ -260,7 +270,7 @@ export interface Formatted {
   hint: Hint;
   spare: Spare;
   /** A suggestion of null is a TypeError: the program's words for it name the completions. */
-  suggest: PlacedValue;
+  suggest: Suggestion;
   generate: Generated;
 }
 

@@ -7,7 +7,7 @@ import {
 } from "sumgrid";
 import type {
   AllOptions, BatchMode, Cell, Completion, Difficulty, ErrorKind, Explanation, Generated, GenerateOptions, Grade,
-  GivenInTheWay, Hint, PlacedValue, Puzzle, PuzzleData, Rule, Spare, SpareGiven, Step,
+  GivenInTheWay, Hint, PlacedValue, Puzzle, PuzzleData, Rule, Spare, SpareGiven, Step, Suggestion,
 } from "sumgrid";
 
 const line = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
@@ -37,7 +37,8 @@ const found: number | undefined = hinted.searched?.value;
 const inTheWay: readonly GivenInTheWay[] = hinted.inTheWay;
 const spared: Spare = spare(line);
 const spareGiven: SpareGiven | undefined = spared.spare[0];
-const suggested: PlacedValue | null = suggest(line);
+const suggested: Suggestion | null = suggest(line);
+const spareLine: string | null = spared.text;
 const options: GenerateOptions = { difficulty: "hard", signal: new AbortController().signal };
 const made: Generated = generate(3, 7n, options);
 const seed: bigint = made.seed;
@@ -65,7 +66,7 @@ export function failure(text: string): string {
   }
 }
 
-export { puzzles, first, next, level, rule, settled, sentence, solution, why, found, inTheWay, spareGiven, seed, again,
+export { puzzles, first, next, level, rule, settled, sentence, solution, why, found, inTheWay, spareGiven, spareLine, seed, again,
          madePuzzle, texts };
 
 // @ts-expect-error: a puzzle is text or its numbers

@@ -221,12 +221,12 @@ describe("explain, hint, spare and suggest: the program's --json values, and its
     ...puzzleLines("bench/hard_puzzles.txt").slice(0, 4).map((line, k) => ({ name: `hard ${k + 1}`, line })),
   ];
   // The values as the module names them: the program's JSON, but for
-  // in_the_way, and suggest's given alone.
+  // in_the_way, and suggest's given with its text.
   const shaped = {
     explain: (v) => v,
     hint: ({ in_the_way: inTheWay, ...rest }) => ({ ...rest, inTheWay }),
     spare: (v) => v,
-    suggest: (v) => v.given,
+    suggest: ({ given, text }) => (given === null ? null : { ...given, text }),
     solve: ({ completion }) => (completion === null ? null : { cells: completion }),
     count: ({ completions }) => completions,
     grade: ({ grade }) => grade,

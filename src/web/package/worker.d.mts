@@ -10,7 +10,7 @@
 // terminated, and the calls after it go on in a fresh worker.
 import type {
   AllOptions, BatchMode, BatchStreamOptions, Completion, Explanation, GenerateOptions, Generated, Grade, Hint,
-  PlacedValue, Puzzle, Spare,
+  PlacedValue, Puzzle, Spare, Suggestion,
 } from "./sumgrid.mjs";
 
 export { SumgridError, format, version } from "./sumgrid.mjs";
@@ -29,7 +29,7 @@ export function grade(puzzle: Puzzle, options?: CallOptions): Promise<Grade>;
 export function explain(puzzle: Puzzle, options?: CallOptions): Promise<Explanation>;
 export function hint(puzzle: Puzzle, options?: CallOptions): Promise<Hint>;
 export function spare(puzzle: Puzzle, options?: CallOptions): Promise<Spare>;
-export function suggest(puzzle: Puzzle, options?: CallOptions): Promise<PlacedValue | null>;
+export function suggest(puzzle: Puzzle, options?: CallOptions): Promise<Suggestion | null>;
 /** The signal stops a running call (its worker is terminated). */
 export function generate(n: number | bigint, seed?: number | bigint, options?: GenerateOptions): Promise<Generated>;
 
