@@ -409,10 +409,16 @@ TEST(RenderingsOfBadInput, TheErrorDocumentSaysWhatTheMessageSays) {
     std::string input;
     const char* kind;
     int position;
+    std::uint64_t line;  // 0: none, the input having ended
   };
   for (const Bad& bad :
-       {Bad{"16 19 x 20\n", "not_an_integer", 3}, Bad{"16 19\n", "end_of_input", 3},
-        Bad{"1 2 3 4 5 6 7 8 9 10 11 12 3000000000\n", "out_of_range", 13}}) {
+       {Bad{"16 19 x 20\n", "not_an_integer", 3, 1}, Bad{"16 19\n", "end_of_input", 3, 0},
+        Bad{"1 2 3 4 5 6 7 8 9 10 11 12 3000000000\n", "out_of_range", 13, 1},
+        // Line breaks in blank lines and after comments count; a long token
+        // is cut short in the message but still found on its own line.
+        Bad{"# a puzzle\n16 19\n\n20 20 # the columns\n24 20\r\n 18 17 21 five\n", "not_an_integer",
+            10, 6},
+        Bad{"16 19 20 20\n24\n" + std::string(200, '7') + "\n", "out_of_range", 6, 3}}) {
     for (const ModeRow& row : kModes) {
       if (row.reads != Reads::puzzle) continue;
       const Ran text = run(row.mode, bad.input, Format::text);
@@ -433,7 +439,11 @@ TEST(RenderingsOfBadInput, TheErrorDocumentSaysWhatTheMessageSays) {
       if (!at(error, "found").IsNull()) {
         EXPECT_NE(message.find(str(at(error, "found"))), std::string::npos);
       }
-      EXPECT_TRUE(at(error, "line").IsNull());
+      if (bad.line == 0) {
+        EXPECT_TRUE(at(error, "line").IsNull());
+      } else {
+        EXPECT_EQ(at(error, "line").GetUint64(), bad.line) << bad.input;
+      }
     }
   }
 }

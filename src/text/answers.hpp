@@ -76,8 +76,9 @@ class Rendering {
 // "not_found" for a generation that found no puzzle; position: which input
 // number (1..26, 27 past the 26th), null for utf16 and not_found; place:
 // describe_place() of a position 1..26, else null; found: the quoted text
-// found, null when there is none; line: the input line it is on when known
-// (a batch's line, a FILE's line after its puzzle), else null.
+// found, null when there is none; line: the input line it is on (a batch's
+// line; a single puzzle's line of the text found, or of what follows it),
+// null when there is no such text (end_of_input, not_found).
 struct ReadFailure {
   std::string message;
   std::string_view kind;

@@ -132,10 +132,19 @@ function puzzleText(name, puzzle) {
 }
 
 // The options object of a call: undefined for none, else a plain object.
-function optionsOf(name, options) {
+// The options a function takes, each named in `known`: one it does not know
+// is refused, not passed over, so that a misspelt or missing option (the
+// command line's --symmetry and --givens are not offered here) is not a
+// silently different answer.
+function optionsOf(name, options, known) {
   if (options === undefined) return {};
   if (typeof options !== "object" || options === null || Array.isArray(options)) {
     throw new TypeError(`${name}(): options must be an object, not ${shown(options)}`);
+  }
+  for (const key of Object.keys(options)) {
+    if (!known.includes(key)) {
+      throw new TypeError(`${name}(): there is no option ${JSON.stringify(key)}; it takes ${listed(known)}`);
+    }
   }
   return options;
 }
@@ -163,7 +172,9 @@ function checkSignal(name, signal) {
   if (!(signal instanceof AbortSignal)) {
     throw new TypeError(`${name}(): signal must be an AbortSignal, not ${shown(signal)}`);
   }
-  if (signal.aborted) throw new DOMException(`${name}() was aborted`, "AbortError");
+  // As the platform's own functions do: the signal's reason (an AbortError
+  // unless the caller gave another, a TimeoutError for AbortSignal.timeout()).
+  if (signal.aborted) throw signal.reason;
 }
 
 // A function on one puzzle: mode `name`'s value, shaped by `shape`.
@@ -199,7 +210,7 @@ function* completions(text, offset, end) {
 // the first next(), and the pages are asked for by its numbers.
 export function all(puzzle, options) {
   let text = puzzleText("all", puzzle);
-  const { offset = 0, max } = optionsOf("all", options);
+  const { offset = 0, max } = optionsOf("all", options, ["offset", "max"]);
   checkCount("all", "offset", offset, 0);
   if (max !== undefined) checkCount("all", "max", max, 1);
   try {
@@ -225,7 +236,7 @@ export function generate(n, seed, options) {
   if (seed !== undefined && (seed < 0 || seed > largest)) {
     throw new RangeError(`generate(): seed must be from 0 to ${largest}, not ${seed}`);
   }
-  const { difficulty, signal } = optionsOf("generate", options);
+  const { difficulty, signal } = optionsOf("generate", options, ["difficulty", "signal"]);
   if (difficulty !== undefined && typeof difficulty !== "string") {
     throw new TypeError(`generate(): difficulty must be a string, not ${shown(difficulty)}`);
   }

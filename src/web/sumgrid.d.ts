@@ -9,7 +9,8 @@
 //   no puzzle of the difficulty asked for within the attempts (status 3);
 // - a TypeError naming the argument when one is of the wrong type (a puzzle
 //   that is neither a string nor { targets, cells } of 10 and 16 integers,
-//   a count that is not an integer, options that are not an object);
+//   a count that is not an integer, options that are not an object or hold
+//   an option the function does not take);
 // - a RangeError for a number that is not a safe integer where an exact
 //   count or seed is wanted (1.5, NaN, 2^53 + 1: pass a bigint), and for a
 //   seed outside 0 to 2^64 - 1;
@@ -36,7 +37,10 @@ export class SumgridError extends Error {
   readonly status: 1 | 2 | 3;
   /** Why the puzzle was refused; null for an argument's value. */
   readonly kind: ErrorKind | null;
-  /** The line of the input the failing number stands on, counted from 1. */
+  /**
+   * The line of the input the failing number stands on, counted from 1; null
+   * when the input ended before it, and for an argument's value.
+   */
   readonly line: number | null;
   /** Which of the puzzle's numbers, 1 to 26 (27: one after them). */
   readonly position: number | null;
@@ -53,7 +57,10 @@ export class SumgridError extends Error {
 
 /** A puzzle's numbers: ten line targets and sixteen cells, 0 an open cell. */
 export interface PuzzleData {
-  /** Rows 1 to 4, columns 1 to 4, the main diagonal, the anti-diagonal. */
+  /**
+   * In the program's order: columns 1 to 4, the main diagonal (top left to
+   * bottom right), the anti-diagonal, rows 1 to 4.
+   */
   readonly targets: readonly number[];
   /** Row by row; 0 is an open cell. */
   readonly cells: readonly number[];
@@ -221,8 +228,8 @@ export interface GenerateOptions {
   /** Only puzzles of this grade. An unknown name is a SumgridError with status 2. */
   readonly difficulty?: Difficulty;
   /**
-   * Looked at before the call: an aborted signal throws a DOMException
-   * named "AbortError" (the WebAssembly cannot be interrupted; sumgrid/worker's
+   * Looked at before the call: an aborted signal throws its reason (a
+   * DOMException named "AbortError" unless another was given) (the WebAssembly cannot be interrupted; sumgrid/worker's
    * generate() stops a running call).
    */
   readonly signal?: AbortSignal;

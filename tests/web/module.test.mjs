@@ -474,6 +474,16 @@ describe("generate: the seed used and the puzzles, as --generate --json", () => 
                   (e) => e instanceof DOMException && e.name === "AbortError");
     assert.throws(() => sumgrid.generate(5, 1, { signal: "stop" }), TypeError);
   });
+
+  test("an option it does not take is refused, not passed over", () => {
+    // The command line's --symmetry and --givens are not offered here: a
+    // caller who passes them must not get puzzles of another shape.
+    assert.throws(() => sumgrid.generate(1, 1, { symmetry: "rotate", givens: 6 }),
+                  (e) => e.constructor === TypeError && /no option "symmetry"/.test(e.message));
+    assert.throws(() => sumgrid.all(worked, { maximum: 3 }), TypeError);
+    const reason = new Error("stopped");
+    assert.throws(() => sumgrid.generate(5, 1, { signal: AbortSignal.abort(reason) }), (e) => e === reason);
+  });
 });
 
 describe("batch, a whole file in one call, as --batch", () => {

@@ -296,6 +296,19 @@ describe("sumgrid/worker under Node", () => {
     assert.deepEqual(await running, sumgrid.generate(5, 7));
   });
 
+  test("an abort's own reason is what the call rejects with, running or waiting", async () => {
+    const controller = new AbortController();
+    const running = worker.all(openGrid, { signal: controller.signal });
+    const waiting = worker.count(worked, { signal: controller.signal });
+    const reason = new Error("the player left");
+    setTimeout(() => controller.abort(reason), 20);
+    await assert.rejects(running, (e) => e === reason);
+    await assert.rejects(waiting, (e) => e === reason);
+    const timedOut = new AbortController();
+    timedOut.abort(new DOMException("too slow", "TimeoutError"));
+    await assert.rejects(worker.solve(worked, { signal: timedOut.signal }), { name: "TimeoutError" });
+  });
+
   test("a signal aborted already rejects at once; a signal that is not one is a TypeError", async () => {
     await assert.rejects(worker.generate(10, 1, { signal: AbortSignal.abort() }), { name: "AbortError" });
     await assert.rejects(worker.count(worked, { signal: AbortSignal.abort() }), { name: "AbortError" });

@@ -7,8 +7,10 @@
 // which stays on this side (the rest go to the worker): when the signal
 // aborts, a waiting call is dropped, and a running one's worker is
 // terminated (WebAssembly cannot be interrupted) and the calls after it go
-// to a fresh worker. Either way the promise rejects with a DOMException named
-// "AbortError".
+// to a fresh worker. Either way the promise rejects with the signal's reason,
+// as the platform's own functions do: a DOMException named "AbortError"
+// unless the caller gave another reason ("TimeoutError" for
+// AbortSignal.timeout()).
 import { SumgridError } from "./sumgrid.mjs";
 
 // The functions and how many arguments each takes before its options: those
@@ -113,7 +115,7 @@ export function workerFunctions(spawn) {
     } else {
       waiting.splice(waiting.indexOf(call), 1);
     }
-    call.reject(aborted(call.name));
+    call.reject(call.signal.reason ?? aborted(call.name));
     next();
   }
 
@@ -133,7 +135,7 @@ export function workerFunctions(spawn) {
       if (signal !== undefined && !(signal instanceof AbortSignal)) {
         return Promise.reject(new TypeError(`${name}(): signal must be an AbortSignal`));
       }
-      if (signal?.aborted) return Promise.reject(aborted(name));
+      if (signal?.aborted) return Promise.reject(signal.reason);
       return new Promise((resolve, reject) => {
         const call = { id: nextId++, name, args, resolve, reject, signal, onAbort: null };
         if (signal !== undefined) {

@@ -6,7 +6,8 @@
 // Each takes `{ signal }` last (in all()'s and generate()'s own options):
 // values cross as plain objects (all()'s completions as an array; format()
 // is the module's, answered here). When the signal aborts, the call rejects with
-// a DOMException named "AbortError"; a call that was running has its worker
+// the signal's reason (a DOMException named "AbortError" unless the caller
+// gave another); a call that was running has its worker
 // terminated, and the calls after it go on in a fresh worker.
 import type {
   AllOptions, BatchMode, BatchStreamOptions, Completion, Explanation, GenerateOptions, Generated, Grade, Hint,
@@ -16,7 +17,7 @@ import type {
 export { SumgridError, format, version } from "./sumgrid.mjs";
 
 export interface CallOptions {
-  /** Aborts the call: it rejects with a DOMException named "AbortError". */
+  /** Aborts the call: it rejects with the signal's reason (a DOMException named "AbortError" unless another was given). */
   readonly signal?: AbortSignal;
 }
 
