@@ -61,21 +61,6 @@ void append_in_the_way(std::string& text, const Grid& grid, const InTheWay& in_t
 
 // ------------------------------------------------------------ JSON pieces
 
-// Numbers are written with std::to_chars, as the text writes them, rather
-// than with the writer's own conversions: one way to write a number, and
-// the page's WebAssembly carries one.
-void integer(JsonWriter& json, std::int64_t value) {
-  char digits[24];
-  const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-  json.RawValue(digits, static_cast<std::size_t>(end - digits), rapidjson::kNumberType);
-}
-
-void count(JsonWriter& json, std::uint64_t value) {
-  char digits[24];
-  const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-  json.RawValue(digits, static_cast<std::size_t>(end - digits), rapidjson::kNumberType);
-}
-
 template <std::size_t N>
 void key(JsonWriter& json, const char (&name)[N]) {
   json.Key(name, static_cast<rapidjson::SizeType>(N - 1));
@@ -88,7 +73,7 @@ void string(JsonWriter& json, std::string_view text) {
 template <typename T>
 void number_or_null(JsonWriter& json, const std::optional<T>& number) {
   if (number) {
-    count(json, static_cast<std::uint64_t>(*number));
+    write_number(json, static_cast<std::uint64_t>(*number));
   } else {
     json.Null();
   }
@@ -107,9 +92,9 @@ void name_or_null(JsonWriter& json, std::string_view name) {
 void write_cells(JsonWriter& json, const Grid& grid, bool puzzle) {
   json.StartArray();
   for (const int cell : kCellAt) {
-    integer(json, puzzle && grid.fixed[static_cast<std::size_t>(cell)] == 0
-                      ? 0
-                      : grid.values[static_cast<std::size_t>(cell)]);
+    write_number(json, puzzle && grid.fixed[static_cast<std::size_t>(cell)] == 0
+                           ? 0
+                           : grid.values[static_cast<std::size_t>(cell)]);
   }
   json.EndArray();
 }
@@ -119,27 +104,22 @@ void write_cells(JsonWriter& json, const Grid& grid, bool puzzle) {
 void open_cell(JsonWriter& json, int cell) {
   json.StartObject();
   key(json, "row");
-  integer(json, row_of(cell) + 1);
+  write_number(json, row_of(cell) + 1);
   key(json, "column");
-  integer(json, column_of(cell) + 1);
-}
-
-void write_cell(JsonWriter& json, int cell) {
-  open_cell(json, cell);
-  json.EndObject();
+  write_number(json, column_of(cell) + 1);
 }
 
 void write_placed(JsonWriter& json, int cell, int value) {
   open_cell(json, cell);
   key(json, "value");
-  integer(json, value);
+  write_number(json, value);
   json.EndObject();
 }
 
 void write_step(JsonWriter& json, const Step& step, int number, const Grid& grid) {
   json.StartObject();
   key(json, "number");
-  integer(json, number);
+  write_number(json, number);
   key(json, "rule");
   string(json, rule_name(step.rule));
   key(json, "cell");
@@ -151,7 +131,7 @@ void write_step(JsonWriter& json, const Step& step, int number, const Grid& grid
   key(json, "values");
   json.StartArray();
   for (int value = 1; value <= 9; ++value) {
-    if ((step.after & (1U << value)) != 0) integer(json, value);
+    if ((step.after & (1U << value)) != 0) write_number(json, value);
   }
   json.EndArray();
   key(json, "line");
@@ -182,6 +162,20 @@ constexpr std::array<std::string_view, 9> kKindNames{
     "trailing_text",  "comment",      "utf16",        "after_puzzle"};
 
 }  // namespace
+
+void write_cell(JsonWriter& json, int cell) {
+  open_cell(json, cell);
+  json.EndObject();
+}
+
+void write_puzzle_fields(JsonWriter& json, const Grid& grid, const Targets& targets) {
+  key(json, "targets");
+  json.StartArray();
+  for (const std::int32_t target : targets) write_number(json, target);
+  json.EndArray();
+  key(json, "cells");
+  write_cells(json, grid, true);
+}
 
 void Rendering::append(std::string_view bytes) {
   if (bytes.empty()) return;
@@ -273,7 +267,7 @@ void CountAnswer::render(Format format, Rendering& out) const {
   JsonWriter& json = out.json();
   json.StartObject();
   key(json, "completions");
-  count(json, completions);
+  write_number(json, completions);
   end_document(json, out);
 }
 
@@ -286,7 +280,7 @@ void ListedCompletion::render(Format format, Rendering& out) const {
   JsonWriter& json = out.json();
   json.StartObject();
   key(json, "number");
-  count(json, number);
+  write_number(json, number);
   key(json, "completion");
   write_cells(json, completion, false);
   end_document(json, out);
@@ -312,7 +306,7 @@ void BatchLineAnswer::render(Format format, Rendering& out) const {
   JsonWriter& json = out.json();
   json.StartObject();
   key(json, "line");
-  count(json, line);
+  write_number(json, line);
   if (failure) {
     key(json, "error");
     failure->write_fields(json);
@@ -321,7 +315,7 @@ void BatchLineAnswer::render(Format format, Rendering& out) const {
     string(json, grade_name(grade));
   } else if (answer == BatchAnswer::count) {
     key(json, "completions");
-    count(json, completions);
+    write_number(json, completions);
   } else {
     key(json, "completion");
     if (solved) {
@@ -335,6 +329,9 @@ void BatchLineAnswer::render(Format format, Rendering& out) const {
 
 // -------------------------------------------------------------- Generation
 
+namespace {
+
+// generate's comment line, with its line break (GenerationHeader's text).
 std::string generation_comment(std::uint64_t puzzles, std::uint64_t seed,
                                std::optional<Difficulty> difficulty, const Shape& shape) {
   std::string text = "# sumgrid --generate ";
@@ -357,10 +354,7 @@ std::string generation_comment(std::uint64_t puzzles, std::uint64_t seed,
   return text;
 }
 
-std::string not_found_message(std::optional<Difficulty> difficulty, const Shape& shape,
-                              std::uint64_t puzzle, std::uint64_t puzzles) {
-  return not_found_failure(difficulty, shape, puzzle, puzzles).error_line(false);
-}
+}  // namespace
 
 ReadFailure not_found_failure(std::optional<Difficulty> difficulty, const Shape& shape,
                               std::uint64_t puzzle, std::uint64_t puzzles) {
@@ -405,9 +399,9 @@ void GenerationHeader::render(Format format, Rendering& out) const {
   JsonWriter& json = out.json();
   json.StartObject();
   key(json, "generate");
-  count(json, puzzles);
+  write_number(json, puzzles);
   key(json, "seed");
-  count(json, seed);
+  write_number(json, seed);
   key(json, "difficulty");
   name_or_null(json, difficulty ? difficulty_name(*difficulty) : std::string_view());
   key(json, "symmetry");
@@ -426,17 +420,12 @@ void GeneratedPuzzle::render(Format format, Rendering& out) const {
   JsonWriter& json = out.json();
   json.StartObject();
   key(json, "number");
-  count(json, number);
+  write_number(json, number);
   key(json, "seed");
-  count(json, seed);
+  write_number(json, seed);
   key(json, "difficulty");
   name_or_null(json, difficulty ? difficulty_name(*difficulty) : std::string_view());
-  key(json, "targets");
-  json.StartArray();
-  for (const std::int32_t target : targets) integer(json, target);
-  json.EndArray();
-  key(json, "cells");
-  write_cells(json, grid, true);
+  write_puzzle_fields(json, grid, targets);
   end_document(json, out);
 }
 
@@ -455,10 +444,51 @@ void GradeAnswer::render(Format format, Rendering& out) const {
   end_document(json, out);
 }
 
+namespace {
+
+// The line --hint writes, without line break: describe_hint(), and for a
+// puzzle with no completion then the givens in the way of one
+// (`in_the_way`, from givens_in_the_way), e.g. "; the puzzle has one
+// completion without the 2 in row 1, column 2, which is 4 there", further
+// ones after "; or without".
+std::string hint_sentence(const NextValue& hint, const Grid& grid, const Targets& targets,
+                          const InTheWay& in_the_way) {
+  std::string text = describe_hint(hint, grid, targets);
+  if (hint.kind == NextKind::no_completion) append_in_the_way(text, grid, in_the_way);
+  return text;
+}
+
+// For a hint (next_value of `grid` with `targets`) on a puzzle with one
+// completion that the rules only narrow: a cell and its value in that
+// completion, so that a hint still moves the player on where no rule places a
+// value. The cell is the one the hint's last narrowing step settles, whose
+// value is then among those it leaves, else the first open cell in reading
+// order. Nothing when the puzzle has not exactly one completion.
+std::optional<SearchedValue> searched_value(const Grid& grid, const Targets& targets,
+                                            const NextValue& hint) {
+  Grid completed = grid;
+  if (hint.completions != 1 || solve_from(0, completed, targets) == 0) return std::nullopt;
+  int cell = -1;
+  for (int k = 0; k < hint.step_count; ++k) {
+    const int settled = hint.steps[static_cast<std::size_t>(k)].cell;
+    if (settled >= 0) cell = settled;
+  }
+  for (int position = 0; cell < 0 && position < kEndPosition; ++position) {
+    if (grid.fixed[static_cast<std::size_t>(cell_at(position))] == 0) cell = cell_at(position);
+  }
+  if (cell < 0) return std::nullopt;
+  return SearchedValue{cell, completed.values[static_cast<std::size_t>(cell)]};
+}
+
+}  // namespace
+
 ExplainAnswer make_explain_answer(const Grid& grid, const Targets& targets) {
   ExplainAnswer answer{grid, explain_puzzle(grid, targets), std::nullopt};
   if (answer.explanation.grade == Grade::none && answer.explanation.step_count == 0) {
-    answer.hint = hint_sentence(next_value(grid, targets), grid, targets);
+    const NextValue hint = next_value(grid, targets);
+    answer.hint = hint_sentence(
+        hint, grid, targets,
+        hint.kind == NextKind::no_completion ? givens_in_the_way(grid, targets) : InTheWay{});
   }
   return answer;
 }
@@ -503,30 +533,6 @@ void ExplainAnswer::render(Format format, Rendering& out) const {
   end_document(json, out);
 }
 
-std::string hint_sentence(const NextValue& hint, const Grid& grid, const Targets& targets) {
-  std::string text = describe_hint(hint, grid, targets);
-  if (hint.kind == NextKind::no_completion) {
-    append_in_the_way(text, grid, givens_in_the_way(grid, targets));
-  }
-  return text;
-}
-
-std::optional<SearchedValue> searched_value(const Grid& grid, const Targets& targets,
-                                            const NextValue& hint) {
-  Grid completed = grid;
-  if (hint.completions != 1 || solve_from(0, completed, targets) == 0) return std::nullopt;
-  int cell = -1;
-  for (int k = 0; k < hint.step_count; ++k) {
-    const int settled = hint.steps[static_cast<std::size_t>(k)].cell;
-    if (settled >= 0) cell = settled;
-  }
-  for (int position = 0; cell < 0 && position < kEndPosition; ++position) {
-    if (grid.fixed[static_cast<std::size_t>(cell_at(position))] == 0) cell = cell_at(position);
-  }
-  if (cell < 0) return std::nullopt;
-  return SearchedValue{cell, completed.values[static_cast<std::size_t>(cell)]};
-}
-
 HintAnswer make_hint_answer(const Grid& grid, const Targets& targets) {
   HintAnswer answer{grid, next_value(grid, targets), {}, std::nullopt, {}};
   if (answer.hint.kind == NextKind::no_completion) {
@@ -535,10 +541,7 @@ HintAnswer make_hint_answer(const Grid& grid, const Targets& targets) {
   if (answer.hint.kind == NextKind::no_value) {
     answer.searched = searched_value(grid, targets, answer.hint);
   }
-  answer.text = describe_hint(answer.hint, grid, targets);
-  if (answer.hint.kind == NextKind::no_completion) {
-    append_in_the_way(answer.text, grid, answer.in_the_way);
-  }
+  answer.text = hint_sentence(answer.hint, grid, targets, answer.in_the_way);
   return answer;
 }
 
@@ -575,9 +578,9 @@ void HintAnswer::render(Format format, Rendering& out) const {
     if ((in_the_way.cells & (1U << cell)) == 0) continue;
     open_cell(json, cell);
     key(json, "given");
-    integer(json, puzzle.values[static_cast<std::size_t>(cell)]);
+    write_number(json, puzzle.values[static_cast<std::size_t>(cell)]);
     key(json, "value");
-    integer(json, in_the_way.values[static_cast<std::size_t>(cell)]);
+    write_number(json, in_the_way.values[static_cast<std::size_t>(cell)]);
     json.EndObject();
   }
   json.EndArray();
@@ -645,7 +648,7 @@ void SpareAnswer::render(Format format, Rendering& out) const {
   JsonWriter& json = out.json();
   json.StartObject();
   key(json, "completions");
-  count(json, completions);
+  write_number(json, completions);
   key(json, "grade");
   name_or_null(json, grade ? grade_name(*grade) : std::string_view());
   key(json, "spare");
@@ -653,7 +656,7 @@ void SpareAnswer::render(Format format, Rendering& out) const {
   for (const SpareGiven& given : given_spare) {
     open_cell(json, given.cell);
     key(json, "value");
-    integer(json, given.value);
+    write_number(json, given.value);
     key(json, "grade");
     string(json, grade_name(given.grade));
     key(json, "text");
@@ -693,7 +696,7 @@ void SuggestAnswer::render(Format format, Rendering& out) const {
   } else {
     json.Null();
     key(json, "completions");
-    count(json, completions);
+    write_number(json, completions);
   }
   key(json, "text");
   string(json, line());

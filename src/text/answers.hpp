@@ -23,7 +23,10 @@
 #include <rapidjson/writer.h>
 
 #include <array>
+#include <charconv>
+#include <concepts>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +71,20 @@ class Rendering {
   rapidjson::StringBuffer buffer_;
   JsonWriter writer_;
 };
+
+// Pieces of the JSON, for those who write more of it beside the answers
+// (the page's board): an integer, written with std::to_chars as the text
+// writes numbers, so that there is one way to write one; a cell as
+// {"row":R,"column":C} (from 1); and a puzzle's "targets":[10] and
+// "cells":[16] (0 for an open cell), inside an object being written.
+template <std::integral T>
+void write_number(Rendering::JsonWriter& json, T value) {
+  char digits[24];
+  const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  json.RawValue(digits, static_cast<std::size_t>(end - digits), rapidjson::kNumberType);
+}
+void write_cell(Rendering::JsonWriter& json, int cell);
+void write_puzzle_fields(Rendering::JsonWriter& json, const Grid& grid, const Targets& targets);
 
 // A puzzle that could not be read (or made), for standard error and for JSON:
 //   {"error":{"message":M,"kind":K,"position":P,"place":PL,"found":F,"line":L}}
@@ -174,7 +191,8 @@ struct GeneratedPuzzle {
 };
 
 // generate: puzzle `puzzle` (from 1) of `puzzles` could not be made: the
-// failure of kind "not_found" whose error_line(false) is not_found_message().
+// failure of kind "not_found", whose error_line(false) is the line on
+// standard error.
 ReadFailure not_found_failure(std::optional<Difficulty> difficulty, const Shape& shape,
                               std::uint64_t puzzle, std::uint64_t puzzles);
 
@@ -212,7 +230,8 @@ ExplainAnswer make_explain_answer(const Grid& grid, const Targets& targets);
 // place), "narrows", "filled", "misses" or "none" (no completion: steps is
 // at most the one step that shows it, in_the_way the givens in the way of
 // one, each with the completion's value without it); searched for
-// "narrows" on a puzzle with one completion (searched_value()).
+// "narrows" on a puzzle with one completion: a cell the hint's steps settle
+// (else the first open one) and its value in that completion.
 struct SearchedValue {
   int cell;   // cell index
   int value;  // 1..9
@@ -267,31 +286,10 @@ struct SuggestAnswer {
   std::string line() const;
 };
 
-// generate_puzzles' comment line, with its line break (GenerationHeader's
-// text); whether a puzzle may not be found (with a difficulty or a shape
-// other than {none, no count}), so that the comment waits for the first
-// puzzle; and the one line on standard error when puzzle `puzzle` (counted
-// from 1) of `puzzles` could not be found: for those who make the same
-// puzzles another way (over threads).
-std::string generation_comment(std::uint64_t puzzles, std::uint64_t seed,
-                               std::optional<Difficulty> difficulty, const Shape& shape = {});
+// Whether a generation may find no puzzle (with a difficulty or a shape
+// other than {none, no count}), so that its comment line waits for the
+// first puzzle: for those who make the same puzzles another way (over
+// threads).
 bool may_not_be_found(std::optional<Difficulty> difficulty, const Shape& shape);
-std::string not_found_message(std::optional<Difficulty> difficulty, const Shape& shape,
-                              std::uint64_t puzzle, std::uint64_t puzzles);
-
-// The line --hint writes, without line break: describe_hint(), and for a
-// puzzle with no completion then the givens in the way of one
-// (givens_in_the_way), e.g. "; the puzzle has one completion without the 2
-// in row 1, column 2, which is 4 there", further ones after "; or without".
-std::string hint_sentence(const NextValue& hint, const Grid& grid, const Targets& targets);
-
-// For a hint (next_value of `grid` with `targets`) on a puzzle with one
-// completion that the rules only narrow: a cell and its value in that
-// completion, so that a hint still moves the player on where no rule places a
-// value. The cell is the one the hint's last narrowing step settles, whose
-// value is then among those it leaves, else the first open cell in reading
-// order. Nothing when the puzzle has not exactly one completion.
-std::optional<SearchedValue> searched_value(const Grid& grid, const Targets& targets,
-                                            const NextValue& hint);
 
 }  // namespace sumgrid

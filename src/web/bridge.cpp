@@ -119,16 +119,6 @@ bool read_one(const char* text, sumgrid::Grid& grid, sumgrid::Targets& targets,
   return false;
 }
 
-// {"row":R,"column":C} for cell index `cell`, rows and columns from 1.
-void write_cell(sumgrid::Rendering::JsonWriter& json, int cell) {
-  json.StartObject();
-  json.Key("row");
-  json.Int(sumgrid::row_of(cell) + 1);
-  json.Key("column");
-  json.Int(sumgrid::column_of(cell) + 1);
-  json.EndObject();
-}
-
 void write_string(sumgrid::Rendering::JsonWriter& json, std::string_view text) {
   json.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
@@ -246,17 +236,7 @@ int sumgrid_read(const char* text) {
   sumgrid::Rendering rendering;
   auto& json = rendering.json();
   json.StartObject();
-  json.Key("targets");
-  json.StartArray();
-  for (const int target : targets) json.Int(target);
-  json.EndArray();
-  json.Key("cells");
-  json.StartArray();
-  for (int position = 0; position < sumgrid::kEndPosition; ++position) {
-    const auto cell = static_cast<std::size_t>(sumgrid::cell_at(position));
-    json.Int(grid.fixed[cell] == 0 ? 0 : grid.values[cell]);
-  }
-  json.EndArray();
+  sumgrid::write_puzzle_fields(json, grid, targets);
   json.EndObject();
   static_cast<void>(output.write(rendering.text()));
   return finish(ExitStatus::success);
@@ -278,7 +258,7 @@ int sumgrid_candidates(const char* text) {
   if (found) {
     json.StartArray();
     for (int position = 0; position < sumgrid::kEndPosition; ++position) {
-      json.Uint(found->at(static_cast<std::size_t>(sumgrid::cell_at(position))));
+      sumgrid::write_number(json, found->at(static_cast<std::size_t>(sumgrid::cell_at(position))));
     }
     json.EndArray();
   } else {
@@ -310,7 +290,7 @@ const char* sumgrid_board() {
       write_string(json, sumgrid::line_label(line));
       json.Key("cells");
       json.StartArray();
-      for (const int cell : sumgrid::line_cells(line)) write_cell(json, cell);
+      for (const int cell : sumgrid::line_cells(line)) sumgrid::write_cell(json, cell);
       json.EndArray();
       json.EndObject();
     }
@@ -323,9 +303,9 @@ const char* sumgrid_board() {
       json.Key("name");
       write_string(json, sumgrid::cell_name(cell));
       json.Key("row");
-      json.Int(sumgrid::row_of(cell) + 1);
+      sumgrid::write_number(json, sumgrid::row_of(cell) + 1);
       json.Key("column");
-      json.Int(sumgrid::column_of(cell) + 1);
+      sumgrid::write_number(json, sumgrid::column_of(cell) + 1);
       json.EndObject();
     }
     json.EndArray();

@@ -71,7 +71,7 @@ function refused(error) {
   const written = Array.isArray(error.value) ? error.value.at(-1) : error.value;
   const fields = written?.error;
   if (fields === undefined) return error;
-  const made = new SumgridError(fields.message.replace(/^sumgrid: /, ""), error.status, "");
+  const made = new SumgridError(fields.message, error.status, "");
   for (const field of ["kind", "line", "position", "place", "found"]) made[field] = fields[field] ?? null;
   return made;
 }

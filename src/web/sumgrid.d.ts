@@ -11,9 +11,10 @@
 //   that is neither a string nor { targets, cells } of 10 and 16 integers,
 //   a count that is not an integer, options that are not an object or hold
 //   an option the function does not take);
-// - a RangeError for a number that is not a safe integer where an exact
-//   count or seed is wanted (1.5, NaN, 2^53 + 1: pass a bigint), and for a
-//   seed outside 0 to 2^64 - 1;
+// - a RangeError for a count that is an integer but not a safe one (past
+//   2^53: generate()'s n may be a bigint), and for a seed that is a number
+//   but not a safe integer (1.5, NaN, 2^53 + 1: pass a bigint) or that is
+//   outside 0 to 2^64 - 1;
 // - a RangeError when a text is too large for the WebAssembly's memory;
 // - an Error whose `cause` is the WebAssembly's RuntimeError when the
 //   WebAssembly aborts (out of memory even at 4 GiB); the next call starts a
