@@ -2,7 +2,8 @@
 // (bridge.cpp). Each returns what the program prints for the same input and
 // options, without the final line break; when the program would fail (exit
 // status 1 or 2) it throws a SumgridError whose message is the program's
-// message on standard error, without its line break.
+// message on standard error, without its line break. value() and read()
+// answer with the program's JSON, parsed: values to read, not sentences.
 //
 // This file is shared: the page's classic script and the module both start
 // with it, so it declares only these two names.
@@ -15,6 +16,10 @@ class SumgridError extends Error {
     // of the difficulty asked for.
     this.status = status;
     this.output = output;  // what the program printed before it failed (a batch prints "error")
+    // For value() and read(): the JSON the program wrote, parsed as the call
+    // parses its answer (the {"error": ...} object, or the lines up to and
+    // including the one that failed); undefined when it wrote none (status 2).
+    this.value = undefined;
   }
 }
 
@@ -114,19 +119,25 @@ function sumgridApi(wasm) {
     const text = copyLoops && end - pointer <= 256 ? asciiOut(heap, pointer, end) : null;
     return text ?? decoder.decode(heap.subarray(pointer, end));
   }
-  // Turns a mode call's exit status into the program's output or a throw.
-  function answer(status) {
+  // Turns a mode call's exit status into the program's output, read by
+  // `parse` when there is one (its JSON), or a throw.
+  function answer(status, parse) {
     const words = wasm.HEAPU32;
     const output = copyOut(words[answerWords], words[answerWords + 1]);
     if (status !== 0) {
-      throw new SumgridError(copyOut(words[answerWords + 2], words[answerWords + 3]), status,
-                             output);
+      const error = new SumgridError(copyOut(words[answerWords + 2], words[answerWords + 3]),
+                                     status, output);
+      if (parse && output !== "") error.value = parse(output);
+      throw error;
     }
-    return output;
+    return parse ? parse(output) : output;
   }
+  // JSON Lines, one value a line; none for no output.
+  const parseLines = (text) => (text === "" ? [] : text.split("\n").map((line) => JSON.parse(line)));
   // Runs a bridge call on the texts and turns its result into a value or a throw.
-  function run(call, texts) {
-    return answer(call(...copyIn(texts.map((text) => (text === null ? null : String(text))))));
+  function run(call, texts, parse) {
+    return answer(call(...copyIn(texts.map((text) => (text === null ? null : String(text))))),
+                  parse);
   }
   // What the program does for a run without --seed: a seed from the system.
   function newSeed() {
@@ -134,30 +145,39 @@ function sumgridApi(wasm) {
   }
   // The bridge's table of modes (sumgrid_modes), from which the functions
   // below are made: one for each mode, by what it takes.
-  const tableAt = wasm._sumgrid_modes() >>> 0;
-  const table = JSON.parse(copyOut(tableAt, wasm.HEAPU8.indexOf(0, tableAt) - tableAt));
+  // The NUL-terminated text the bridge keeps at `at`.
+  const textAt = (at) => copyOut(at, wasm.HEAPU8.indexOf(0, at) - at);
+  const table = JSON.parse(textAt(wasm._sumgrid_modes() >>> 0));
   const modeNumber = new Map(table.modes.map((row, k) => [row.name, k]));
   const answerNumber = new Map(table.answers.map((name, k) => [name, k]));
   const batchMode = modeNumber.get("batch");
-  // Text already at `scratch`, `size` bytes of it, as a batch.
-  const batchAt = (size, kind) =>
-    answer(wasm._sumgrid_run(batchMode, scratch, size, kind, 1, 0, 0, 0));
+  // Text already at `scratch`, `size` bytes of it, as a batch; as text, or
+  // as JSON Lines read by `parse`.
+  const batchAt = (size, kind, parse) =>
+    answer(wasm._sumgrid_run(batchMode, scratch, size, kind, 1, 0, 0, 0, parse ? 1 : 0), parse);
   // A mode on `text` with the options as texts (null: left out).
-  const runMode = (mode, text, first, second, third) =>
+  const runMode = (mode, parse, text, first, second, third) =>
     run((at, ...options) => wasm._sumgrid_run(mode, at, wasm.HEAPU8.indexOf(0, at) - at, 0, 1,
-                                              ...options),
-        [text, first, second, third]);
+                                              ...options, parse ? 1 : 0),
+        [text, first, second, third], parse);
+  // Each mode's function by what it takes: its text, or with `parse` its
+  // JSON, parsed.
   const byTakes = {
-    nothing: (mode) => (line) => runMode(mode, line, null, null, null),
-    limit: (mode) => (line, max) => runMode(mode, line, max ?? null, null, null),
-    answer: () => (text, kind) => {
+    nothing: (mode, parse) => (line) => runMode(mode, parse, line, null, null, null),
+    limit: (mode, parse) => (line, max) => runMode(mode, parse, line, max ?? null, null, null),
+    answer: (mode, parse) => (text, kind) => {
       const size = copyInOne(text);  // first: it may move `scratch`
-      return batchAt(size, answerNumber.get(kind));
+      return batchAt(size, answerNumber.get(kind), parse);
     },
-    generation: (mode) => (n, seed, difficulty) =>
-      runMode(mode, "", n, seed ?? newSeed(), difficulty ?? null),
+    generation: (mode, parse) => (n, seed, difficulty) =>
+      runMode(mode, parse, "", n, seed ?? newSeed(), difficulty ?? null),
   };
-  const api = Object.fromEntries(table.modes.map((row, k) => [row.name, byTakes[row.takes](k)]));
+  const modes = (parseOf) => Object.fromEntries(
+    table.modes.map((row, k) => [row.name, byTakes[row.takes](k, parseOf(row.name))]));
+  const api = modes(() => undefined);
+  // The modes that answer in JSON Lines, a completion, a line or a puzzle
+  // each; the others write one document.
+  const valued = modes((name) => (["all", "batch", "generate"].includes(name) ? parseLines : JSON.parse));
   // A batch of one line: what solve() and count() run.
   function batch(line, kind) {
     line = String(line);
@@ -178,16 +198,25 @@ function sumgridApi(wasm) {
     // first completion filled in, or its count.
     solve: (line) => batch(line, solveAnswer),
     count: (line) => batch(line, countAnswer),
-    // The explanation and the hint as data: JSON the bridge writes.
-    steps: (line) => JSON.parse(run(wasm._sumgrid_steps, [line])),
-    hintSteps: (line) => JSON.parse(run(wasm._sumgrid_hint_steps, [line])),
+    // Mode `name`'s answer as a value, with the same arguments as its text
+    // function: the program's JSON document, or for the modes that answer
+    // in JSON Lines an array of their values.
+    value: (name, first, second, third) => valued[name](first, second, third),
+    // The puzzle in `text` as a single-puzzle mode reads it: {targets,
+    // cells}, ten and sixteen integers (0 an open cell).
+    read: (text) => run(wasm._sumgrid_read, [text], JSON.parse),
     // Fill notes' values: 16 masks row by row (bit v: value v), or null (a
     // line cannot be met).
     candidates: (line) => JSON.parse(run(wasm._sumgrid_candidates, [line])),
     fieldError: (ordinal, text) => {
       copyInOne(String(text));
-      const message = wasm._sumgrid_field_error(ordinal, scratch) >>> 0;
-      return copyOut(message, wasm.HEAPU8.indexOf(0, message) - message);
+      return textAt(wasm._sumgrid_field_error(ordinal, scratch) >>> 0);
+    },
+    // What is wrong with `text` as a number of puzzles to make, in the
+    // words --generate uses, without the option's name; "" when nothing is.
+    countError: (text) => {
+      copyInOne(String(text));
+      return textAt(wasm._sumgrid_count_error(scratch) >>> 0);
     },
   };
 }

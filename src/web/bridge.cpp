@@ -1,7 +1,8 @@
 // The page's and the module's way into sumgrid: a few plain C functions that
 // take the program's text and run the program's own modes (modes.hpp) on it,
-// so that every answer is what the program prints, byte for byte. Nothing
-// here knows the puzzle's rules; it only moves text in and out.
+// so that every answer is what the program prints, byte for byte, as text or
+// as its JSON (answers.hpp). Nothing here knows the puzzle's rules; it only
+// moves text in and out.
 //
 // Each mode call replaces the text kept from the previous one and returns the
 // program's exit status (0 answered, 1 bad input, 2 a bad argument, 3 no
@@ -19,6 +20,7 @@
 #include <utility>
 #include <variant>
 
+#include "answers.hpp"
 #include "arguments.hpp"
 #include "exit_status.hpp"
 #include "mode_table.hpp"
@@ -60,6 +62,7 @@ class StringSink final : public sumgrid::TextSink {
 StringSink output;
 StringSink errors;
 std::string field_message;
+std::string count_message;
 
 }  // namespace
 
@@ -105,84 +108,30 @@ std::optional<std::uint64_t> argument(std::string_view option, std::string_view 
 }
 
 // The single-puzzle modes' reading (modes.cpp): comments skipped, and on
-// failure the program's one line on standard error.
-bool read_one(const char* text, sumgrid::Grid& grid, sumgrid::Targets& targets) {
+// failure the program's one line on standard error and, when `format` is
+// JSON, its error object on standard output.
+bool read_one(const char* text, sumgrid::Grid& grid, sumgrid::Targets& targets,
+              sumgrid::Format format = sumgrid::Format::text) {
   StringInput input(text);
   const auto error = sumgrid::read_puzzle(input, grid, targets, sumgrid::Comments::skipped);
   if (!error) return true;
-  static_cast<void>(errors.write("sumgrid: " + sumgrid::describe(*error) + "\n"));
+  sumgrid::write_failure(sumgrid::read_failure(*error), format, output, errors);
   return false;
 }
 
-// The data the page and the module read instead of sentences, written as
-// JSON (see sumgrid.d.ts for its shape). Rows and columns count from 1.
-class Json {
- public:
-  std::string text;
+// {"row":R,"column":C} for cell index `cell`, rows and columns from 1.
+void write_cell(sumgrid::Rendering::JsonWriter& json, int cell) {
+  json.StartObject();
+  json.Key("row");
+  json.Int(sumgrid::row_of(cell) + 1);
+  json.Key("column");
+  json.Int(sumgrid::column_of(cell) + 1);
+  json.EndObject();
+}
 
-  void number(std::int64_t value) { text += std::to_string(value); }
-  void string(std::string_view value) {
-    text += '"';
-    for (const char c : value) {
-      if (c == '"' || c == '\\') {
-        text += '\\';
-        text += c;
-      } else if (static_cast<unsigned char>(c) < 0x20) {
-        // Sentences hold no control characters; kept valid JSON all the same.
-        text += "\\u00";
-        text += "0123456789abcdef"[(c >> 4) & 0xf];
-        text += "0123456789abcdef"[c & 0xf];
-      } else {
-        text += c;
-      }
-    }
-    text += '"';
-  }
-  // {"row":R,"column":C} for cell index `cell`.
-  void cell(int cell) {
-    text += "{\"row\":";
-    number(sumgrid::row_of(cell) + 1);
-    text += ",\"column\":";
-    number(sumgrid::column_of(cell) + 1);
-    text += '}';
-  }
-  void step(const sumgrid::Step& step, const sumgrid::Grid& grid) {
-    text += "{\"sentence\":";
-    string(sumgrid::describe_step(step, grid));
-    text += ",\"rule\":";
-    string(sumgrid::rule_name(step.rule));
-    text += ",\"cell\":";
-    if (step.cell < 0) {
-      text += "null";
-    } else {
-      cell(step.cell);
-    }
-    text += ",\"values\":[";
-    const char* comma = "";
-    for (int value = 1; value <= 9; ++value) {
-      if ((step.after & (1U << value)) == 0) continue;
-      text += comma;
-      number(value);
-      comma = ",";
-    }
-    text += "],\"cells\":[";
-    comma = "";
-    for (const int c : sumgrid::line_cells(step.line)) {
-      text += comma;
-      cell(c);
-      comma = ",";
-    }
-    text += "]}";
-  }
-  void steps(const sumgrid::Step* first, int count, const sumgrid::Grid& grid) {
-    text += "\"steps\":[";
-    for (int k = 0; k < count; ++k) {
-      if (k > 0) text += ',';
-      step(first[k], grid);
-    }
-    text += ']';
-  }
-};
+void write_string(sumgrid::Rendering::JsonWriter& json, std::string_view text) {
+  json.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -202,15 +151,18 @@ extern "C" {
 // that reads nothing ignores `text`. A batch's text may be a block of whole
 // lines of a file whose first line is line `first_line` (1 to 2^53, as
 // JavaScript counts; less than 1 is 1): the messages number the file's lines,
-// and a byte-order mark is skipped only on line 1.
+// and a byte-order mark is skipped only on line 1. `format` 0 answers as
+// the program prints, 1 as it prints with --json; a bad argument is one line
+// on standard error either way.
 int sumgrid_run(int mode, const char* text, std::uint32_t size, int batch_answer, double first_line,
-                const char* first, const char* second, const char* third) {
+                const char* first, const char* second, const char* third, int format) {
   start();
   if (mode < 0 || mode >= static_cast<int>(sumgrid::kModes.size())) {
     return finish(ExitStatus::usage);
   }
   const sumgrid::ModeRow& row = sumgrid::kModes.at(static_cast<std::size_t>(mode));
   sumgrid::ModeOptions options;
+  options.format = format == 1 ? sumgrid::Format::json : sumgrid::Format::text;
   switch (row.takes) {
     case sumgrid::Takes::nothing:
       break;
@@ -256,113 +208,57 @@ const char* sumgrid_modes() {
   static const std::string table = [] {
     constexpr std::array<std::string_view, 3> reads{"puzzle", "lines", "nothing"};
     constexpr std::array<std::string_view, 4> takes{"nothing", "limit", "answer", "generation"};
-    Json json;
-    json.text = "{\"modes\":[";
+    sumgrid::Rendering rendering;
+    auto& json = rendering.json();
+    json.StartObject();
+    json.Key("modes");
+    json.StartArray();
     for (const sumgrid::ModeRow& row : sumgrid::kModes) {
-      if (row.mode != sumgrid::kModes.front().mode) json.text += ',';
-      json.text += "{\"name\":";
-      json.string(row.name);
-      json.text += ",\"reads\":";
-      json.string(reads.at(static_cast<std::size_t>(row.reads)));
-      json.text += ",\"takes\":";
-      json.string(takes.at(static_cast<std::size_t>(row.takes)));
-      json.text += '}';
+      json.StartObject();
+      json.Key("name");
+      write_string(json, row.name);
+      json.Key("reads");
+      write_string(json, reads.at(static_cast<std::size_t>(row.reads)));
+      json.Key("takes");
+      write_string(json, takes.at(static_cast<std::size_t>(row.takes)));
+      json.EndObject();
     }
-    json.text += "],\"answers\":[";
-    for (const std::string_view name : sumgrid::kBatchAnswerNames) {
-      if (name != sumgrid::kBatchAnswerNames.front()) json.text += ',';
-      json.string(name);
-    }
-    json.text += "]}";
-    return json.text;
+    json.EndArray();
+    json.Key("answers");
+    json.StartArray();
+    for (const std::string_view name : sumgrid::kBatchAnswerNames) write_string(json, name);
+    json.EndArray();
+    json.EndObject();
+    return std::string(rendering.text());
   }();
   return table.c_str();
 }
 
-// The explanation of `text` as data: {"grade", "steps", "completion"}, each
-// step's sentence the `--explain` line without its number; the completion is
-// four rows of four values when the puzzle has exactly one, else null. Bad
-// input fails as `--explain` does.
-int sumgrid_steps(const char* text) {
+// The puzzle in `text`, read as the single-puzzle modes read it:
+// {"targets":[10 integers],"cells":[16 integers]}, the cells row by row,
+// 0 for an open cell. Bad input fails as those modes do with --json: their
+// error object on standard output, their line on standard error.
+int sumgrid_read(const char* text) {
   start();
   sumgrid::Grid grid;
   sumgrid::Targets targets{};
-  if (!read_one(text, grid, targets)) return finish(ExitStatus::failure);
-  const sumgrid::Explanation explanation = sumgrid::explain_puzzle(grid, targets);
-  Json json;
-  json.text = "{\"grade\":";
-  json.string(sumgrid::grade_name(explanation.grade));
-  json.text += ',';
-  json.steps(explanation.steps.data(), explanation.step_count, grid);
-  json.text += ",\"completion\":";
-  if (explanation.grade == sumgrid::Grade::none || explanation.grade == sumgrid::Grade::several) {
-    json.text += "null";
-  } else {
-    for (int position = 0; position < sumgrid::kEndPosition; ++position) {
-      json.text += position % 4 == 0 ? (position == 0 ? "[[" : "],[") : ",";
-      json.number(explanation.grid.values[static_cast<std::size_t>(sumgrid::cell_at(position))]);
-    }
-    json.text += "]]";
+  if (!read_one(text, grid, targets, sumgrid::Format::json)) return finish(ExitStatus::failure);
+  sumgrid::Rendering rendering;
+  auto& json = rendering.json();
+  json.StartObject();
+  json.Key("targets");
+  json.StartArray();
+  for (const int target : targets) json.Int(target);
+  json.EndArray();
+  json.Key("cells");
+  json.StartArray();
+  for (int position = 0; position < sumgrid::kEndPosition; ++position) {
+    const auto cell = static_cast<std::size_t>(sumgrid::cell_at(position));
+    json.Int(grid.fixed[cell] == 0 ? 0 : grid.values[cell]);
   }
-  json.text += '}';
-  static_cast<void>(output.write(json.text));
-  return finish(ExitStatus::success);
-}
-
-// The hint for `text` as data: {"kind", "sentence", "steps", "search"}, the
-// sentence being the `--hint` line. Kinds: "value" (the last step places a
-// value), "narrows" (the rules place none; the steps only narrow), "none"
-// (no completion has the givens; a step that shows it, if one does),
-// "filled" (no open cell, lines met or not). "search" is null but for a
-// narrowing hint on a puzzle with one completion: {"row", "column", "value"}
-// from that completion (see searched_value). Bad input fails as `--hint` does.
-int sumgrid_hint_steps(const char* text) {
-  start();
-  sumgrid::Grid grid;
-  sumgrid::Targets targets{};
-  if (!read_one(text, grid, targets)) return finish(ExitStatus::failure);
-  const sumgrid::NextValue hint = sumgrid::next_value(grid, targets);
-  Json json;
-  json.text = "{\"kind\":";
-  switch (hint.kind) {
-    case sumgrid::NextKind::value:
-      json.string("value");
-      break;
-    case sumgrid::NextKind::no_value:
-      json.string("narrows");
-      break;
-    case sumgrid::NextKind::no_completion:
-      json.string("none");
-      break;
-    case sumgrid::NextKind::filled:
-    case sumgrid::NextKind::misses:
-      json.string("filled");
-      break;
-  }
-  json.text += ",\"sentence\":";
-  json.string(sumgrid::hint_sentence(hint, grid, targets));
-  json.text += ',';
-  // A no-completion hint shows at most the one step that proves it.
-  int count = hint.step_count;
-  if (hint.kind == sumgrid::NextKind::no_completion) {
-    count = hint.reason == sumgrid::NoCompletion::step ? 1 : 0;
-  }
-  json.steps(hint.steps.data(), count, grid);
-  json.text += ",\"search\":";
-  const auto found = hint.kind == sumgrid::NextKind::no_value
-                         ? sumgrid::searched_value(grid, targets, hint)
-                         : std::nullopt;
-  if (found) {
-    json.cell(found->cell);
-    json.text.pop_back();
-    json.text += ",\"value\":";
-    json.number(found->value);
-    json.text += '}';
-  } else {
-    json.text += "null";
-  }
-  json.text += '}';
-  static_cast<void>(output.write(json.text));
+  json.EndArray();
+  json.EndObject();
+  static_cast<void>(output.write(rendering.text()));
   return finish(ExitStatus::success);
 }
 
@@ -377,13 +273,18 @@ int sumgrid_candidates(const char* text) {
   sumgrid::Targets targets{};
   if (!read_one(text, grid, targets)) return finish(ExitStatus::failure);
   const auto found = sumgrid::bounded_candidates(grid, targets);
-  Json json;
-  json.text = found ? "[" : "null";
-  for (int position = 0; found && position < sumgrid::kEndPosition; ++position) {
-    json.number(found->at(static_cast<std::size_t>(sumgrid::cell_at(position))));
-    json.text += position + 1 < sumgrid::kEndPosition ? ',' : ']';
+  sumgrid::Rendering rendering;
+  auto& json = rendering.json();
+  if (found) {
+    json.StartArray();
+    for (int position = 0; position < sumgrid::kEndPosition; ++position) {
+      json.Uint(found->at(static_cast<std::size_t>(sumgrid::cell_at(position))));
+    }
+    json.EndArray();
+  } else {
+    json.Null();
   }
-  static_cast<void>(output.write(json.text));
+  static_cast<void>(output.write(rendering.text()));
   return finish(ExitStatus::success);
 }
 
@@ -398,31 +299,38 @@ const SumgridAnswer* sumgrid_answer() { return &answer; }
 // never changes and stays valid.
 const char* sumgrid_board() {
   static const std::string board = [] {
-    Json json;
-    json.text = "{\"lines\":[";
+    sumgrid::Rendering rendering;
+    auto& json = rendering.json();
+    json.StartObject();
+    json.Key("lines");
+    json.StartArray();
     for (int line = 0; line < sumgrid::kTargetCount; ++line) {
-      json.text += line == 0 ? "{\"name\":" : ",{\"name\":";
-      json.string(sumgrid::line_label(line));
-      json.text += ",\"cells\":[";
-      for (const int cell : sumgrid::line_cells(line)) {
-        if (json.text.back() != '[') json.text += ',';
-        json.cell(cell);
-      }
-      json.text += "]}";
+      json.StartObject();
+      json.Key("name");
+      write_string(json, sumgrid::line_label(line));
+      json.Key("cells");
+      json.StartArray();
+      for (const int cell : sumgrid::line_cells(line)) write_cell(json, cell);
+      json.EndArray();
+      json.EndObject();
     }
-    json.text += "],\"cells\":[";
+    json.EndArray();
+    json.Key("cells");
+    json.StartArray();
     for (int position = 0; position < sumgrid::kEndPosition; ++position) {
       const int cell = sumgrid::cell_at(position);
-      json.text += position == 0 ? "{\"name\":" : ",{\"name\":";
-      json.string(sumgrid::cell_name(cell));
-      json.text += ",\"row\":";
-      json.number(sumgrid::row_of(cell) + 1);
-      json.text += ",\"column\":";
-      json.number(sumgrid::column_of(cell) + 1);
-      json.text += '}';
+      json.StartObject();
+      json.Key("name");
+      write_string(json, sumgrid::cell_name(cell));
+      json.Key("row");
+      json.Int(sumgrid::row_of(cell) + 1);
+      json.Key("column");
+      json.Int(sumgrid::column_of(cell) + 1);
+      json.EndObject();
     }
-    json.text += "]}";
-    return json.text;
+    json.EndArray();
+    json.EndObject();
+    return std::string(rendering.text());
   }();
   return board.c_str();
 }
@@ -481,6 +389,15 @@ const char* sumgrid_field_error(int ordinal, const char* text) {
     field_message = "this is not a number";
   }
   return field_message.c_str();
+}
+
+// What is wrong with `text` as the number of puzzles --generate makes, as
+// its message says it without the option's name ("'0' is less than 1");
+// empty when nothing is. The pointer stays valid until the next call of
+// this function.
+const char* sumgrid_count_error(const char* text) {
+  count_message = sumgrid::whole_number_problem(text, 1, "a count");
+  return count_message.c_str();
 }
 
 }  // extern "C"

@@ -1,4 +1,22 @@
 
+// steps() and hintSteps() in the shape they have always had (sumgrid.d.ts),
+// made from the values --explain --json and --hint --json write.
+const stepData = ({ text, rule, cell, values, cells }) => ({ sentence: text, rule, cell, values, cells });
+function withData(api) {
+  const steps = (line) => {
+    const { grade, steps, completion } = api.value("explain", line);
+    const rows = completion && [0, 4, 8, 12].map((k) => completion.slice(k, k + 4));
+    return { grade, steps: steps.map(stepData), completion: rows };
+  };
+  const hintSteps = (line) => {
+    const { kind, text, steps, searched } = api.value("hint", line);
+    // A grid filled but for lines that miss their targets was "filled" here.
+    return { kind: kind === "misses" ? "filled" : kind, sentence: text, steps: steps.map(stepData),
+             search: searched };
+  };
+  return { ...api, steps, hintSteps };
+}
+
 // The instance the calls go to: started at import, and again by the first
 // call after one was let go (below). Its runtime's
 // print and printErr (an abort's message) write nothing: a library does not
@@ -10,7 +28,7 @@ function instance() {
     // `ready` promise is settled, and a failed start has thrown already.
     const wasm = createSumgridWasm({ print() {}, printErr() {} });
     wasm.ready.catch(() => {});
-    current = { wasm, api: sumgridApi(wasm) };
+    current = { wasm, api: withData(sumgridApi(wasm)) };
   }
   return current;
 }

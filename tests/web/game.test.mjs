@@ -273,14 +273,19 @@ describe("the history", () => {
 });
 
 describe("the working out", () => {
-  // A stand-in for the program: answers by table, each question counted.
+  // A stand-in for the program: answers by table, as values, each question
+  // counted.
   function fakeApi(counts) {
     const asked = [];
+    const given = (row, column, value) => ({ row, column, value, grade: "easy" });
+    const values = {
+      count: (line) => ({ completions: Number(counts[line] ?? "2") }),
+      grade: () => ({ grade: "easy" }),
+      spare: () => ({ completions: 1, grade: "easy", spare: [given(1, 1, 4), given(2, 2, 6)] }),
+    };
     const api = {
       fieldError: (n, text) => { asked.push(`field ${n}`); return /^\s*\d*\s*$/.test(text) ? (text.trim() === "" && n <= 10 ? "this is empty" : "") : "not a number"; },
-      count: (line) => { asked.push(`count ${line}`); return counts[line] ?? "2"; },
-      grade: (line) => { asked.push(`grade ${line}`); return "easy"; },
-      spare: (line) => { asked.push(`spare ${line}`); return "row 1, column 1\nrow 2, column 2\n"; },
+      value: (name, line) => { asked.push(`${name} ${line}`); return values[name](line); },
     };
     return { api, asked };
   }

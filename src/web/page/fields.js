@@ -16,6 +16,7 @@ for (const line of board.lines) {
   const [before, last] = line.cells.slice(-2);
   fields.push({
     name: `${line.name} target`,
+    line: line.name,  // the line's own name, "row 1"
     row: 2 * last.row - before.row - 1,
     column: 2 * last.column - before.column,
   });

@@ -18,7 +18,7 @@ import * as records from "./record.js";
 import { showCheck, suggestion } from "./setter.js";
 import * as storage from "./storage.js";
 import { closeWalkthrough, openWalkthrough, repaint } from "./walkthrough.js";
-import { grouped, lineStates, rememberingEngine, workOut } from "./workings.js";
+import { grouped, lineStates, messageOf, rememberingEngine, workOut } from "./workings.js";
 
 drawBoard();
 const status = document.getElementById("status");
@@ -26,6 +26,11 @@ const errorList = document.getElementById("field-errors");
 const button = (id) => document.getElementById(id);
 const say = (text) => { status.textContent = text; };
 const capital = (text) => text[0].toUpperCase() + text.slice(1);
+// A puzzle as the program's values give it ({targets, cells}), as the
+// texts of the page's 26 fields.
+const puzzleFields = ({ targets, cells }) => [...targets, ...cells].map(String);
+// "N completions" as the page says it: "no completion", "1 completion".
+const completionWords = (n) => `${grouped(n)} ${n === 1 ? "completion" : "completions"}`;
 
 // ------------------------------------------------------------ The bridge
 
@@ -104,7 +109,7 @@ function mistakes() {
   if (state.completion?.line !== line) {
     let values = null;
     try {
-      if (engine.count(line) === "1") values = api.solve(line).split(" ").slice(targetCount);
+      if (engine.count(line) === 1) values = api.value("solve", line).completion.map(String);
     } catch {
       values = null;
     }
@@ -217,7 +222,7 @@ function withPuzzle(action) {
   try {
     action(puzzleLine(state.game));
   } catch (error) {
-    say(error.message.replace(/^sumgrid: (line 1: )?/, ""));
+    say(messageOf(error));
   }
 }
 
@@ -434,24 +439,20 @@ document.addEventListener("keydown", (event) => {
 });
 
 // The fields of the first puzzle in pasted text, read as the program reads
-// its input: "#" starts a comment to the end of the line, blank lines are
-// skipped, and a puzzle may run over several lines. Commas separate as
-// spaces do. Null when the text holds no whole puzzle, or more than one
-// field's worth of words without a line break to end the first puzzle.
+// a puzzle (api.read), with commas separating as spaces do, as in the
+// page's links. Null when the text does not start with a puzzle.
 function pastedPuzzle(text) {
-  const parts = [];
-  for (const line of text.split(/\r?\n|\r/)) {
-    const words = line.replace(/#.*/, "").split(/[\s,]+/).filter((w) => w !== "");
-    parts.push(...words);
-    if (parts.length >= fields.length) break;
+  try {
+    return puzzleFields(api.read(text.replaceAll(",", " ")));
+  } catch {
+    return null;
   }
-  return parts.length === fields.length ? parts : null;
 }
 
 // Pasting a puzzle anywhere opens it.
 document.addEventListener("paste", (event) => {
   const text = event.clipboardData ? event.clipboardData.getData("text") : "";
-  const parts = pastedPuzzle(text);
+  const parts = api && pastedPuzzle(text);
   if (!parts) return;
   event.preventDefault();
   // A pasted puzzle comes from no seed here.
@@ -523,11 +524,11 @@ button("restart").addEventListener("click", () => {
 // ------------------------------------------------------------- Actions
 
 button("solve").addEventListener("click", () => withPuzzle((line) => {
-  const answer = api.solve(line);
-  if (answer === "none") { say("This puzzle has no completion."); return; }
-  const values = answer.split(" ").slice(targetCount);
-  const total = api.count(line);
-  const first = total === "1" ? "its only completion"
+  const { completion } = api.value("solve", line);
+  if (!completion) { say("This puzzle has no completion."); return; }
+  const values = completion.map(String);
+  const total = engine.count(line);
+  const first = total === 1 ? "its only completion"
     : `the first of its ${grouped(total)} completions (All lists them)`;
   const { game } = state;
   const had = game.values.some((v, k) => v !== "" && !isGiven(game, targetCount + k));
@@ -539,8 +540,7 @@ button("solve").addEventListener("click", () => withPuzzle((line) => {
 }));
 
 button("count").addEventListener("click", () => withPuzzle((line) => {
-  const n = api.count(line);
-  say(`${grouped(n)} ${n === "1" ? "completion" : "completions"}.`);
+  say(`${completionWords(engine.count(line))}.`);
 }));
 
 // All: the completions a page at a time, with their number.
@@ -551,30 +551,29 @@ function showPageError(text) {
   pageError.textContent = text;
   pageField.setAttribute("aria-invalid", String(text !== ""));
 }
-// A completion as `all` writes it (four rows "a | b | c | d | ") drawn as a
-// small 4 x 4 grid.
-function smallGrid(text, label) {
+// A completion (16 values row by row) drawn as a small 4 x 4 grid.
+function smallGrid(values, label) {
   const table = document.createElement("table");
   table.className = "small-grid";
   table.setAttribute("aria-label", label);
-  for (const row of text.split("\n")) {
+  for (let r = 0; r < 16; r += 4) {
     const tr = table.insertRow();
-    for (const value of row.match(/\d+/g)) tr.insertCell().textContent = value;
+    for (const value of values.slice(r, r + 4)) tr.insertCell().textContent = value;
   }
   return table;
 }
 function showCompletions() {
   const { line, total, first } = state.listing;
-  const last = Math.min(first + pageSize, Number(total));
-  const grids = Number(total) === 0 ? [] : api.all(line, last).split("\n\n").slice(first);
+  const last = Math.min(first + pageSize, total);
+  const grids = total === 0 ? [] : api.value("all", line, last).slice(first);
   const holder = document.getElementById("completions-grids");
-  holder.replaceChildren(...grids.map((g, k) => smallGrid(g, `completion ${first + k + 1}`)));
-  document.getElementById("completions-range").textContent = Number(total) === 0
+  holder.replaceChildren(...grids.map((g) => smallGrid(g.completion, `completion ${g.number}`)));
+  document.getElementById("completions-range").textContent = total === 0
     ? "This puzzle has no completion."
-    : `Completions ${grouped(String(first + 1))} to ${grouped(String(last))} of ${grouped(total)}.`;
+    : `Completions ${grouped(first + 1)} to ${grouped(last)} of ${grouped(total)}.`;
   button("previous-page").disabled = first === 0;
-  button("next-page").disabled = last >= Number(total);
-  pageField.value = Number(total) === 0 ? "" : String(first / pageSize + 1);
+  button("next-page").disabled = last >= total;
+  pageField.value = total === 0 ? "" : String(first / pageSize + 1);
   showPageError("");
   document.getElementById("completions").hidden = false;
 }
@@ -583,9 +582,9 @@ function hideCompletions() {
   document.getElementById("completions").hidden = true;
 }
 button("all").addEventListener("click", () => withPuzzle((line) => {
-  state.listing = { line, total: api.count(line), first: 0 };
+  state.listing = { line, total: engine.count(line), first: 0 };
   showCompletions();
-  say(`${grouped(state.listing.total)} ${state.listing.total === "1" ? "completion" : "completions"}, listed below.`);
+  say(`${completionWords(state.listing.total)}, listed below.`);
 }));
 button("previous-page").addEventListener("click", () => {
   if (!state.listing) return;
@@ -602,11 +601,11 @@ button("next-page").addEventListener("click", () => {
 // a moment.
 function goToPage() {
   if (!state.listing) return;
-  const pages = Math.ceil(Number(state.listing.total) / pageSize);
+  const pages = Math.ceil(state.listing.total / pageSize);
   const typed = pageField.value.trim();
   const n = /^\d+$/.test(typed) ? Number(typed) : NaN;
   if (!(n >= 1 && n <= pages)) {
-    const range = pages === 1 ? "there is only page 1" : `type 1 to ${grouped(String(pages))}`;
+    const range = pages === 1 ? "there is only page 1" : `type 1 to ${grouped(pages)}`;
     showPageError(typed === "" ? `Page: ${range}.` : `Page ${typed} is not in the list: ${range}.`);
     return;
   }
@@ -651,13 +650,16 @@ function nextSeed() {
   if (!freshSeedNeeded()) return seedField.value.trim();
   return String(crypto.getRandomValues(new BigUint64Array(1))[0]);
 }
+// The puzzles among generate's values (the first tells what was asked), as
+// their fields' texts.
+const madePuzzles = (values) => values.filter((v) => v.cells).map(puzzleFields);
 function generate(n) {
   const seed = nextSeed();
-  const text = api.generate(String(n), seed, difficulty.value || undefined);
+  const made = madePuzzles(api.value("generate", String(n), seed, difficulty.value || undefined));
   seedField.value = seed;
   state.used = { seed, difficulty: difficulty.value };
   showSeedHint();
-  return { seed, lines: text.split("\n").filter((l) => !l.startsWith("#")) };
+  return { seed, made };
 }
 function makerState() {
   return { seed: seedField.value, difficulty: difficulty.value, used: state.used };
@@ -682,13 +684,13 @@ const localDate = () => {
   return [now.getFullYear(), now.getMonth() + 1, now.getDate()]
     .map((n, k) => String(n).padStart(k === 0 ? 4 : 2, "0")).join("-");
 };
-// Today's {date, line}, made once a day; throws as the program's
+// Today's {date, line, texts}, made once a day; throws as the program's
 // generate() does.
 function todayPuzzle() {
   const date = localDate();
   if (state.today?.date !== date) {
-    const made = api.generate("1", date.replaceAll("-", ""), todayLevel).split("\n").filter((l) => !l.startsWith("#"));
-    state.today = { date, line: puzzleLine(newGame(made[0].split(" "))) };
+    const [texts] = madePuzzles(api.value("generate", "1", date.replaceAll("-", ""), todayLevel));
+    state.today = { date, line: puzzleLine(newGame(texts)), texts };
   }
   return state.today;
 }
@@ -696,13 +698,13 @@ button("today").addEventListener("click", () => {
   if (!api) return;
   const date = localDate();
   try {
-    const { line } = todayPuzzle();
-    begin(newGame(line.split(" ")), `Today's puzzle for ${date}, ${todayLevel}. Type your answers in the open cells.`);
+    const { texts } = todayPuzzle();
+    begin(newGame(texts), `Today's puzzle for ${date}, ${todayLevel}. Type your answers in the open cells.`);
     remember(false);
   } catch (error) {
     // A day's seed may, rarely, make no puzzle of the level.
     say(error.status === 3 ? `No ${todayLevel} puzzle for ${date}: the day's seed makes none.`
-      : error.message.replace(/^sumgrid: /, ""));
+      : messageOf(error));
   }
 });
 
@@ -714,7 +716,7 @@ function addToRecord() {
   const line = puzzleLine(state.game);
   let level = null, day = null;
   try {
-    level = api.grade(line).trim();
+    level = api.value("grade", line).grade;
     if (todayPuzzle().line === line) day = state.today.date;
   } catch {
     // No grade or no puzzle today: the solve counts for what is known.
@@ -773,7 +775,7 @@ function shareLine() {
   const line = puzzleLine(game);
   let level = "", day = "";
   try {
-    level = ` ${api.grade(line).trim()}`;
+    level = ` ${api.value("grade", line).grade}`;
     if (todayPuzzle().line === line) day = ` ${state.today.date}`;
   } catch {
     // Nothing more to say of it than its link.
@@ -812,13 +814,13 @@ button("share").addEventListener("click", async () => {
 button("new").addEventListener("click", () => {
   if (!api) return;
   try {
-    const { seed, lines: made } = generate(1);
+    const { seed, made } = generate(1);
     const level = difficulty.value === "" ? "" : ` ${difficulty.value}`;
-    begin(newGame(made[0].split(" ")),
+    begin(newGame(made[0]),
           `New${level} puzzle from seed ${seed}. Type your answers in the open cells.`);
     remember(false);
   } catch (error) {
-    say(error.message.replace(/^sumgrid: /, ""));
+    say(messageOf(error));
   }
 });
 
@@ -864,11 +866,11 @@ button("check").addEventListener("click", () => {
     return;
   }
   if (workOut(engine, game).right) { say("Solved! Every line meets its target."); return; }
-  const wrong = lineStates(game).map((s, t) => (s.state === "over" || s.state === "short" ? fields[t].name.replace(/ target$/, "") : null))
+  const wrong = lineStates(game).map((s, t) => (s.state === "over" || s.state === "short" ? fields[t].line : null))
     .filter((n) => n !== null);
   if (wrong.length > 0) { say(`Wrong: ${wrong.join(", ")}.`); return; }
   const open = !isFull(game);
-  if (engine.count(filledLine(game)) === "0") {
+  if (engine.count(filledLine(game)) === 0) {
     say("No line is wrong yet, but these values cannot all stay: the puzzle has no completion with them.");
     return;
   }
@@ -880,9 +882,10 @@ button("check").addEventListener("click", () => {
 // Suggest a given: the program's given for a puzzle with several
 // completions, added as one step that Undo takes back.
 button("suggest").addEventListener("click", () => withPuzzle(() => {
-  const s = suggestion(api, state.game);
-  if (s.words !== undefined) { say(`${capital(s.words)}.`); return; }
-  change(moves.editField(state.game, s.field, s.value), `Suggested: ${s.cell} is ${s.value}. Undo takes it back.`);
+  const { given, completions } = suggestion(api, state.game);
+  if (!given) { say(`Nothing to suggest: the puzzle has ${completions === 0 ? "no completion" : completionWords(completions)}.`); return; }
+  change(moves.editField(state.game, fieldOf(given), String(given.value)),
+         `Suggested: ${cellWords(given)} is ${given.value}. Undo takes it back.`);
 }));
 
 // ------------------------------------------------------------ Hint
@@ -913,7 +916,7 @@ function markStep(step, mark) {
   const cells = step.cells.map(fieldOf);
   const target = lines.findIndex((l) => sameCells(l, cells));
   for (const i of target >= 0 ? [target] : cells) fields[i].slot.classList.add(mark);
-  return target >= 0 ? fields[target].name.replace(/ target$/, "") : "the framed group of cells";
+  return target >= 0 ? fields[target].line : "the framed group of cells";
 }
 // The cell at `cell` ({row, column}) as a cell number, 0-15.
 const cellOf = (cell) => fieldOf(cell) - targetCount;
@@ -929,17 +932,17 @@ const ruleWords = {
 const hintSpoken = (hints) => (hints === 0 ? "" : ` with ${hints} ${hints === 1 ? "hint" : "hints"}`);
 function playHint() {
   const now = filledLine(state.game);
-  if (state.hint?.line !== now) state.hint = { line: now, hint: api.hintSteps(now), presses: 0 };
+  if (state.hint?.line !== now) state.hint = { line: now, hint: api.value("hint", now), presses: 0 };
   const h = state.hint;
   const { hint } = h;
   if (hint.kind === "none") {
     clearHint();
     if (hint.steps[0]) markStep(hint.steps[0], "hinted");
-    say(`Hint: ${hint.sentence}. Show wrong values marks where yours differ from the completion.`);
+    say(`Hint: ${hint.text}. Show wrong values marks where yours differ from the completion.`);
     wrongButton.hidden = false;
     return;
   }
-  if (hint.kind !== "value" && hint.kind !== "narrows") { say(`Hint: ${hint.sentence}.`); return; }
+  if (hint.kind !== "value" && hint.kind !== "narrows") { say(`Hint: ${hint.text}.`); return; }
   h.presses = h.presses % 3 + 1;
   if (h.presses === 1) state.game = amend(state.game, moves.hintUsed(state.game));
   const placed = hint.kind === "value" ? hint.steps.at(-1) : null;
@@ -966,12 +969,12 @@ function playHint() {
   let searched = null;
   if (!placed && noted) {
     words = "Hint: the marked cells' notes hold what the rules leave them; Hint again goes on.";
-  } else if (!placed && hint.search) {
-    if (change(moves.setValue(state.game, cellOf(hint.search), String(hint.search.value)))) searched = hint.search;
-    words = `Hint: the rules go no further; by search the one completion has ${hint.search.value}` +
-      ` in ${cellWords(hint.search)}.`;
+  } else if (!placed && hint.searched) {
+    if (change(moves.setValue(state.game, cellOf(hint.searched), String(hint.searched.value)))) searched = hint.searched;
+    words = `Hint: the rules go no further; by search the one completion has ${hint.searched.value}` +
+      ` in ${cellWords(hint.searched)}.`;
   } else if (!placed) {
-    words = `Hint: ${hint.sentence}.`;
+    words = `Hint: ${hint.text}.`;
   }
   if (!state.game.finished) say(words);
   if (searched) fields[fieldOf(searched)].slot.classList.add("hinted");
@@ -988,16 +991,16 @@ button("fill-notes").addEventListener("click", () => withPuzzle(() => {
 button("hint").addEventListener("click", () => withPuzzle((line) => {
   if (state.game.playing) { playHint(); return; }
   clearHint();
-  const hint = api.hintSteps(line);
-  say(`Hint: ${hint.sentence}`);
+  const hint = api.value("hint", line);
+  say(`Hint: ${hint.text}`);
   if (hint.steps[0]) markStep(hint.steps[0], "hinted");
 }));
 // Marks the player's values that differ from the completion of the
 // puzzle's own givens, as the module solves it.
 wrongButton.addEventListener("click", () => withPuzzle((line) => {
-  const answer = api.solve(line);
-  if (answer === "none") { say("The puzzle itself has no completion."); return; }
-  const values = answer.split(" ").slice(targetCount);
+  const { completion } = api.value("solve", line);
+  if (!completion) { say("The puzzle itself has no completion."); return; }
+  const values = completion.map(String);
   const wrong = state.game.values.map((v, k) => (v !== "" && v !== values[k] ? k : -1)).filter((k) => k >= 0);
   for (const k of wrong) fields[targetCount + k].slot.classList.add("wrong");
   say(wrong.length === 0 ? "None of your values is wrong."
@@ -1009,7 +1012,7 @@ wrongButton.addEventListener("click", () => withPuzzle((line) => {
 
 button("explain").addEventListener("click", () => withPuzzle((line) => {
   clearHint();
-  openWalkthrough(api.steps(line), puzzleTexts(state.game).slice(targetCount), render);
+  openWalkthrough(api.value("explain", line), puzzleTexts(state.game).slice(targetCount), render);
   render();  // the clock stops, and the selection is not drawn, while it is open
   keep();
   say("");
@@ -1017,10 +1020,10 @@ button("explain").addEventListener("click", () => withPuzzle((line) => {
 
 // ------------------------------------------------------------ Print
 
-function makeSheet() {
-  const n = document.getElementById("sheet-count").value.trim();
-  const { seed, lines: made } = generate(n);
-  return fillSheet(made, seed, difficulty.value, api.solve);
+const sheetCount = () => document.getElementById("sheet-count").value.trim();
+function makeSheet(n = sheetCount()) {
+  const { seed, made } = generate(n);
+  return fillSheet(made, seed, difficulty.value, (texts) => api.value("solve", texts.join(" ")).completion);
 }
 // The sheet Print made is printed once; any other printing (Ctrl+P, the
 // browser's menu) prints the puzzle on screen, the player's values too.
@@ -1036,15 +1039,17 @@ window.addEventListener("beforeprint", () => {
 window.addEventListener("afterprint", () => { state.sheetMade = false; });
 button("print").addEventListener("click", () => {
   if (!api) return;
+  const count = sheetCount();
+  // A count the program refuses, in its words, named by the field.
+  const problem = api.countError(count);
+  if (problem !== "") { say(`Puzzles to print: ${problem}`); return; }
   try {
-    const n = makeSheet();
+    const n = makeSheet(count);
     state.sheetMade = true;
     say(`A sheet of ${n} puzzles is ready to print.`);
     window.print();
   } catch (error) {
-    // The program's pointer to its --help means nothing on the page.
-    say(error.message.replace(/^sumgrid: --generate: /, "Puzzles to print: ")
-      .replace(/ \(see 'sumgrid --help'\)$/, ""));
+    say(messageOf(error));
   }
 });
 

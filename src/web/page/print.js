@@ -63,17 +63,19 @@ function sheetPage(title, items, className) {
   return div;
 }
 
-// Fills the sheet with `made` (puzzle lines from `seed`, of `level` or any
-// difficulty when it is empty), each solved by `solve`; returns their number.
+// Fills the sheet with `made` (puzzles from `seed`, each its 26 numbers as
+// texts, of `level` or any difficulty when it is empty), each solved by
+// `solve` (its completion's 16 values); returns their number.
 export function fillSheet(made, seed, level, solve) {
   const pages = [];
   for (let p = 0; p < made.length; p += perPage) {
-    const chunk = made.slice(p, p + perPage).map((line, k) =>
-      miniGrid(line.split(" "), true, `Puzzle ${p + k + 1}`));
+    const chunk = made.slice(p, p + perPage).map((numbers, k) =>
+      miniGrid(numbers, true, `Puzzle ${p + k + 1}`));
     const words = level === "" ? "" : `${level} `;
     pages.push(sheetPage(`sumgrid: ${words}puzzles from seed ${seed}`, chunk, "puzzles"));
   }
-  const answers = made.map((line, k) => miniGrid(solve(line).split(" "), false, `${k + 1}`));
+  const answers = made.map((numbers, k) =>
+    miniGrid([...numbers.slice(0, targetCount), ...solve(numbers).map(String)], false, `${k + 1}`));
   // As few answer pages as hold them, filled evenly: 25 answers are 13 and
   // 12, not 24 and 1.
   const answerPages = Math.ceil(answers.length / answersPerPage);

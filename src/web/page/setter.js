@@ -8,7 +8,6 @@
 // and asks for the suggestion.
 import { fields } from "./fields.js";
 import { puzzleLine } from "./game.js";
-import { cellOf } from "./workings.js";
 
 const region = document.getElementById("puzzle-check");
 const holder = document.getElementById("setter");
@@ -44,10 +43,6 @@ export function showCheck(answer, playing) {
   });
 }
 
-// The given Suggest a given would add, as the program names it: the field
-// and its value, or the program's words when it has nothing to suggest.
-export function suggestion(api, game) {
-  const words = api.suggest(puzzleLine(game));
-  const m = /^(row \d, column \d) is ([1-9])$/.exec(words);
-  return m ? { field: cellOf(m[1]), value: m[2], cell: m[1] } : { words };
-}
+// The program's suggestion for the puzzle: {given: {row, column, value}},
+// or {given: null, completions} when it has nothing to suggest.
+export const suggestion = (api, game) => api.value("suggest", puzzleLine(game));

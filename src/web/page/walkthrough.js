@@ -1,7 +1,8 @@
-// The walk-through: the program's explanation (the module's steps() data)
-// shown on the grid one step at a time. It paints the grid's fields itself
-// and never touches the game: closing hands the grid back to the page's own
-// render(), which shows the person's values and history as they were.
+// The walk-through: the program's explanation (its value, as --explain
+// --json writes it) shown on the grid one step at a time. It paints the
+// grid's fields itself and never touches the game: closing hands the grid
+// back to the page's own render(), which shows the person's values and
+// history as they were.
 import { board } from "./board.js";
 import { cellField, fields, targetCount } from "./fields.js";
 
@@ -36,7 +37,7 @@ function paint() {
     if (!f.cell) return;
     const k = i - targetCount;
     let text = givens[k] ?? placed[i] ?? "";
-    if (last && e.completion) text = givens[k] ?? String(e.completion[Math.floor(k / 4)][k % 4]);
+    if (last && e.completion) text = givens[k] ?? String(e.completion[k]);
     f.input.value = text;
     f.input.readOnly = true;
     if (givens[k]) f.input.dataset.kind = "given";
@@ -54,7 +55,7 @@ function paint() {
   }
   position.textContent = last ? ": the end" : `: step ${at + 1} of ${steps.length}`;
   // The sentence as the program writes it, word for word.
-  sentence.textContent = step ? step.sentence : ending(e);
+  sentence.textContent = step ? step.text : ending(e);
   previous.disabled = at === 0;
   next.disabled = last;
 }

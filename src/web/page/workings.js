@@ -8,34 +8,37 @@
 import { cellField, lines, targetCount } from "./fields.js";
 import { filledLine, filledTexts, isFull, puzzleLine, puzzleTexts } from "./game.js";
 
-// A count as the program gives it (digits, perhaps past 2^53), with a comma
-// between each group of three digits.
-export const grouped = (digits) => digits.replace(/\B(?=(\d{3})+$)/g, ",");
+// A count (a number, or its digits), with a comma between each group of
+// three digits.
+export const grouped = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ",");
 const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 
-// "row R, column C" as the program names a cell, to its field number.
-export const cellOf = (words) => {
-  const m = /^row (\d), column (\d)/.exec(words);
-  return m ? cellField(Number(m[1]) - 1, Number(m[2]) - 1) : -1;
-};
+// A cell of the program's values, {row, column} from 1, to its field number.
+export const cellOf = (cell) => cellField(cell.row - 1, cell.column - 1);
+
+// What a failed call of `api` says to a person: the message of the error
+// value the program wrote (for JSON Lines, on the last line), else the
+// thrown error's own.
+export const messageOf = (error) =>
+  [error.value].flat().at(-1)?.error?.message ?? error.message;
 
 // The puzzle check of `line`, every field of which can be read: {text,
 // spare (field numbers), several}.
 function lineCheck(api, line) {
   const answer = { text: "", spare: [], several: false };
   try {
-    const n = api.count(line);
-    if (n === "0") {
+    const n = api.value("count", line).completions;
+    if (n === 0) {
       answer.text = "no completion";
-    } else if (n === "1") {
-      answer.text = `one completion, grade ${api.grade(line)}`;
-      answer.spare = api.spare(line).split("\n").filter((w) => w !== "").map(cellOf);
+    } else if (n === 1) {
+      answer.text = `one completion, grade ${api.value("grade", line).grade}`;
+      answer.spare = api.value("spare", line).spare.map(cellOf);
     } else {
       answer.text = `${grouped(n)} completions`;
       answer.several = true;
     }
   } catch (error) {
-    answer.text = error.message.replace(/^sumgrid: (line 1: )?/, "");
+    answer.text = messageOf(error);
   }
   return answer;
 }
@@ -57,7 +60,8 @@ export function rememberingEngine(api, limit = 200) {
   return {
     // The message for field i (0-25) typed as `text`, "" when it can be read.
     fieldError: (i, text) => ask("field", `${i} ${text}`, () => api.fieldError(i + 1, text)),
-    count: (line) => ask("count", line, () => api.count(line)),
+    // The number of completions of `line`.
+    count: (line) => ask("count", line, () => api.value("count", line).completions),
     check: (line) => ask("check", line, () => lineCheck(api, line)),
   };
 }
@@ -107,7 +111,7 @@ export function workOut(engine, game, asked = false) {
     errors,
     readable: !blank && errors.every((m) => m === ""),
     check: puzzleCheck(engine, game, errors),
-    right: game.playing && isFull(game) && engine.count(filledLine(game)) === "1",
+    right: game.playing && isFull(game) && engine.count(filledLine(game)) === 1,
     sums: game.playing ? lineStates(game) : [],
   };
 }
