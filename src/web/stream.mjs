@@ -119,16 +119,17 @@ export async function* batchValues(input, mode) {
   const decoder = new TextDecoder();
   let nextLine = 1;
   // The values of a block's lines, in order: the bridge's JSON Lines, a
-  // value for each puzzle line and an error value for each bad one.
-  function values(block) {
+  // value for each puzzle line and an error value for each bad one, each
+  // parsed as it is asked for.
+  function* values(block) {
     const { wasm } = runBlock("batchValues", block, kind, nextLine, 1);
     nextLine += lineFeeds(block);
     const words = wasm.HEAPU32;
     const answers = wasm._sumgrid_answer() >> 2;
     const text = decoder.decode(wasm.HEAPU8.subarray(words[answers], words[answers] + words[answers + 1]));
-    const lines = text.split("\n");
-    lines.pop();  // after the last line's "\n"
-    return lines.map((line) => JSON.parse(line));
+    for (let at = 0, end = text.indexOf("\n"); end !== -1; at = end + 1, end = text.indexOf("\n", at)) {
+      yield JSON.parse(text.slice(at, end));
+    }
   }
   for await (const chunk of chunksOf(input)) {
     const block = blocks.push(chunk);
