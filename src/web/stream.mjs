@@ -3,15 +3,15 @@
 // stream, in memory that does not grow with the input. This part of the package's module
 // follows module-tail.mjs, whose instance(), failed() and shown() it shares.
 //
-// The input is cut into blocks of whole lines of about a MiB (line-blocks.mjs),
+// The input is cut into blocks of whole lines of at most 256 KiB (line-blocks.mjs),
 // each answered by one call into the WebAssembly (a call a line would cost
 // more than the line's answer); the bridge is told the number of each
 // block's first line, so that messages number the file's lines and a
 // byte-order mark counts only on line 1, and the blocks' answers are the
 // file's, byte for byte.
-import { LineBlocks, lineFeeds, streamOptions } from "./line-blocks.mjs";
+import { LineBlocks, joined, lineFeeds, streamOptions } from "./line-blocks.mjs";
 
-const blockBytes = 1 << 20;
+const blockBytes = 1 << 18;
 const streamModes = new Map([["solve", 0], ["count", 1], ["grade", 2]]);
 
 // One line of the errors a block's call wrote: "sumgrid: line N: ...".
@@ -69,24 +69,29 @@ export function batchStream(mode, options = {}) {
   const { onError } = streamOptions("batchStream", options);
   const blocks = new LineBlocks(blockBytes);
   let nextLine = 1;
-  function answer(block, controller) {
-    if (block === null) return;
-    const { output, errors, lines } = batchLines(block, mode, nextLine);
-    nextLine += lines;
-    if (output.length > 0) controller.enqueue(output);
-    if (onError === undefined) return;
-    for (const { line, message } of errors) onError(Object.assign(new SumgridError(message, 1, "error"), { line }));
+  // Answers the blocks that `ending` (see LineBlocks.next()) gives, and
+  // hands on their answers as one chunk: a chunk out for each chunk in,
+  // not one for each block, so that a file written a chunk a turn keeps up.
+  function answer(controller, ending) {
+    const outputs = [];
+    for (let block = blocks.next(ending); block !== null; block = blocks.next(ending)) {
+      const { output, errors, lines } = batchLines(block, mode, nextLine);
+      nextLine += lines;
+      if (output.length > 0) outputs.push(output);
+      if (onError === undefined) continue;
+      for (const { line, message } of errors) onError(Object.assign(new SumgridError(message, 1, "error"), { line }));
+    }
+    if (outputs.length > 0) controller.enqueue(joined(outputs));
   }
   return new TransformStream({
     transform(chunk, controller) {
-      const block = blocks.push(chunk);
-      if (block === false) {
+      if (!blocks.add(chunk)) {
         throw new TypeError(`sumgrid: batchStream(): a chunk must be a string or a Uint8Array, not ${shown(chunk)}`);
       }
-      answer(block, controller);
+      answer(controller, false);
     },
     flush(controller) {
-      answer(blocks.end(), controller);
+      answer(controller, true);
     },
   });
 }
@@ -132,12 +137,10 @@ export async function* batchValues(input, mode) {
     }
   }
   for await (const chunk of chunksOf(input)) {
-    const block = blocks.push(chunk);
-    if (block === false) {
+    if (!blocks.add(chunk)) {
       throw new TypeError(`sumgrid: batchValues(): a chunk must be a string or a Uint8Array, not ${shown(chunk)}`);
     }
-    if (block !== null) yield* values(block);
+    for (let block = blocks.next(); block !== null; block = blocks.next()) yield* values(block);
   }
-  const last = blocks.end();
-  if (last !== null) yield* values(last);
+  for (let block = blocks.next(true); block !== null; block = blocks.next(true)) yield* values(block);
 }

@@ -194,6 +194,27 @@ describe("batchStream against --batch, byte for byte", () => {
     }
   });
 
+  test("a chunk of many blocks, and lines longer than a block: the file's answers and line numbers", async () => {
+    const { bytes } = largeFile();
+    // A comment and a bad line of some 600 KB each, longer than a block,
+    // between puzzles, and one as the last line without its line break.
+    const long = new TextEncoder().encode(
+      `${worked}\n# ${"c".repeat(600_000)}\n${worked}\n${"7 ".repeat(300_000)}\n${several}\n${"# x".repeat(200_000)}`);
+    for (const file of [bytes, long]) {
+      const halves = [file.subarray(0, file.length >> 1), file.subarray(file.length >> 1)];
+      for (const [mode, args] of modes) {
+        const expected = nativeRun(args, file);
+        for (const [make, chunks] of [[sumgrid.batchStream, [file]], [sumgrid.batchStream, halves],
+                                      [worker.batchStream, [file]]]) {
+          const { output, errors } = await streamed(mode, chunks, make);
+          assert.ok(output.equals(expected.stdout), `${mode}: the output differs`);
+          assert.equal(errors.map((e) => e.message + "\n").join(""), expected.stderr);
+        }
+        assert.deepEqual(await valuesOf([file], mode), nativeValues(args, file));
+      }
+    }
+  });
+
   test("from file to file under Node, through Readable.toWeb and Writable.toWeb", async () => {
     const input = join(scratch, "in.txt"), output = join(scratch, "out.txt");
     writeFileSync(input, awkwardBytes);

@@ -51,7 +51,7 @@ export function batchLines(bytes: Uint8Array, mode: BatchMode, firstLine?: numbe
  * LF); out, the bytes the program writes on standard output for the same
  * input, in chunks of whole lines: an answer for each puzzle line, nothing for
  * a blank or comment line, "error" for a bad line (whose message goes to
- * `onError`). Memory stays within a block of about 1 MiB and the longest
+ * `onError`). Memory stays within a block of at most 256 KiB, a chunk and the longest
  * line, whatever the input's size. Throws a TypeError for a mode that is not
  * one of the three or options that are not an object; the stream errors with
  * a TypeError for a chunk that is neither a string nor a Uint8Array, and as
@@ -116,7 +116,7 @@ export type BatchInput =
  * input, one value at a time: for each puzzle line, in order, its value with
  * its line number; for each bad line an error value, and the lines after it
  * still answered; nothing for a blank or comment line. The input is read a
- * block of about 1 MiB at a time, so memory stays within a block and the
+ * block of at most 256 KiB at a time, so memory stays within a block, a chunk and the
  * longest line whatever the input's size. Throws a TypeError (when the
  * iteration starts) for a mode that is not one of the three or an input
  * that is none of the above, and for a chunk that is neither a string nor
