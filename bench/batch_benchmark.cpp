@@ -1,15 +1,17 @@
 // A batch of puzzles, one per line, end to end in memory: the reading floor
 // (strtol over the text and a hand-written integer writer, nothing solved),
-// the batch mode itself (read, solve, write), the batch mode reading the set
-// from a file as the program does (FileInput: the same reads of the system,
-// 64 KiB at a time), and the plain search in place of the solver, in puzzles
-// per second, on named sets:
+// the batch mode itself (read, solve, write), the same writing JSON Lines
+// (--batch --json), the batch mode reading the set from a file as the
+// program does (FileInput: the same reads of the system, 64 KiB at a time),
+// and the plain search in place of the solver, in puzzles per second, on
+// named sets:
 //   well-posed      puzzles with exactly one completion (the generator's, seeded)
 //   random-targets  a random grid's targets nudged, a few cells given: mostly
 //                   without completion
 //   hard            bench/hard_puzzles.txt and bench/solver_hard_puzzles.txt
 // Before anything is timed, the batch's answers are checked line by line
-// against the plain search; the run stops if they differ.
+// against the plain search, and its JSON Lines against its text answers;
+// the run stops if they differ.
 //
 //   batch_benchmark [--benchmark_filter=well-posed] [other Google Benchmark flags]
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -139,16 +142,41 @@ void reading_floor(benchmark::State& state, const PuzzleSet& set) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.lines));
 }
 
-void batch_mode(benchmark::State& state, const PuzzleSet& set) {
+void batch_mode(benchmark::State& state, const PuzzleSet& set, sumgrid::Format format) {
   StringSink out;
   StringSink errors;
   while (state.KeepRunning()) {
     out.clear();
     std::stringbuf in(set.text);
     benchmark::DoNotOptimize(
-        sumgrid::solve_batch(in, sumgrid::BatchAnswer::first_completion, out, errors));
+        sumgrid::solve_batch(in, sumgrid::BatchAnswer::first_completion, out, errors, 1, format));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.lines));
+}
+
+// The JSON Lines a batch of well-formed lines answers, one per text answer
+// (the puzzle line completed, or "none"), each written here by hand from the
+// text's last sixteen numbers: {"line":L,"completion":[...]} or null.
+std::string json_of_text_answers(const std::string& answers) {
+  std::string json;
+  std::istringstream lines(answers);
+  std::string line;
+  for (std::uint64_t number = 1; std::getline(lines, line); ++number) {
+    json += "{\"line\":" + std::to_string(number) + ",\"completion\":";
+    if (line == "none") {
+      json += "null}\n";
+      continue;
+    }
+    std::istringstream numbers(line);
+    std::vector<std::string> fields{std::istream_iterator<std::string>(numbers), {}};
+    const auto cells = fields.end() - (sumgrid::kInputNumbers - sumgrid::kTargetCount);
+    json += '[';
+    for (auto field = cells; field != fields.end(); ++field) {
+      json += (field == cells ? "" : ",") + *field;
+    }
+    json += "]}\n";
+  }
+  return json;
 }
 
 // The set in a file of its own, as a person would give it to --batch.
@@ -200,8 +228,19 @@ bool register_sets() {
       std::cerr << "batch_benchmark: the batch and the plain search disagree on " << name << '\n';
       return false;
     }
+    StringSink json;
+    std::stringbuf again(set.text);
+    sumgrid::solve_batch(again, sumgrid::BatchAnswer::first_completion, json, errors, 1,
+                         sumgrid::Format::json);
+    if (json.text() != json_of_text_answers(expected) || !errors.text().empty()) {
+      std::cerr << "batch_benchmark: the batch's JSON and its text disagree on " << name << '\n';
+      return false;
+    }
     benchmark::RegisterBenchmark((std::string("floor/") + name).c_str(), reading_floor, set);
-    benchmark::RegisterBenchmark((std::string("batch/") + name).c_str(), batch_mode, set);
+    benchmark::RegisterBenchmark((std::string("batch/") + name).c_str(), batch_mode, set,
+                                 sumgrid::Format::text);
+    benchmark::RegisterBenchmark((std::string("batch-json/") + name).c_str(), batch_mode, set,
+                                 sumgrid::Format::json);
     benchmark::RegisterBenchmark((std::string("file/") + name).c_str(), batch_from_file,
                                  written_to_file(name, set), set.lines);
     benchmark::RegisterBenchmark((std::string("plain/") + name).c_str(), plain_search, set)

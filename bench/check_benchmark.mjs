@@ -12,8 +12,8 @@
 //   setter removing givens meets them; the median, 99th percentile and the
 //   slowest, that one then timed again 21 times.
 // - Suggest a given, on the open grid and on one given, 21 times each.
-// Times are the page's own calls (sumgridApi over createSumgridWasm), not
-// the drawing that follows them.
+// Times are the page's own calls (sumgridApi over createSumgridWasm, the
+// values the page reads), not the drawing that follows them.
 import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
@@ -49,9 +49,9 @@ const result = await page.evaluate(async (puzzles, open, oneGiven) => {
   const api = sumgridApi(await createSumgridWasm());
   const check = (line) => {
     const start = performance.now();
-    if (api.count(line) === "1") {
-      api.grade(line);
-      api.spare(line);
+    if (api.value("count", line).completions === 1) {
+      api.value("grade", line);
+      api.value("spare", line);
     }
     return performance.now() - start;
   };
@@ -68,9 +68,9 @@ const result = await page.evaluate(async (puzzles, open, oneGiven) => {
     p99: each[Math.floor(each.length * 0.99)].ms,
     slowest,
     slowestAgain: times(() => check(slowest.line), 21)[10],
-    openCount: times(() => api.count(open), 21)[10],
-    suggestOpen: times(() => api.suggest(open), 21)[10],
-    suggestOneGiven: times(() => api.suggest(oneGiven), 21)[10],
+    openCount: times(() => api.value("count", open), 21)[10],
+    suggestOpen: times(() => api.value("suggest", open), 21)[10],
+    suggestOneGiven: times(() => api.value("suggest", oneGiven), 21)[10],
   };
 }, puzzles, open, oneGiven);
 await browser.close();

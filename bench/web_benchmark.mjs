@@ -74,8 +74,13 @@ const ratio = (values) => `${median(values).toFixed(2)} (${Math.min(...values).t
 const rows = [];
 for (const [name, run, options] of [["solve", sumgrid.solve, []], ["count", sumgrid.count, ["--count"]]]) {
   const expected = nativeAnswers(program, set, options);
+  // The values as the program's batch line: a solve's completion is the
+  // last 16 numbers of the line ("none": null), a count the number.
+  const batchLine = name === "solve"
+    ? (line, value) => (value === null ? "none" : `${line.trim().split(/\s+/).slice(0, 10).join(" ")} ${value.cells.join(" ")}`)
+    : (line, value) => String(value);
   set.forEach((line, k) => {
-    if (run(line) !== expected[k]) throw new Error(`${name} disagrees with the program on line ${k + 1}`);
+    if (batchLine(line, run(line)) !== expected[k]) throw new Error(`${name} disagrees with the program on line ${k + 1}`);
   });
   if (sumgrid.batch(book, name) !== Array(copies).fill(expected.join("\n")).join("\n")) {
     throw new Error(`batch(text, "${name}") disagrees with the program`);

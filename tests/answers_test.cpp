@@ -9,6 +9,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "modes.hpp"
 #include "puzzle_io.hpp"
 #include "sumgrid/generator.hpp"
+#include "support/co_process.hpp"
 #include "support/named_cases.hpp"
 #include "support/run_program.hpp"
 #include "testkit/puzzles.hpp"
@@ -340,7 +342,9 @@ TEST_P(Renderings, SpareAndSuggestSayWhatTheTextSays) {
   if (completions != 1) {
     EXPECT_EQ(lines, std::vector<std::string>{"no spare givens: the puzzle has " + in_words});
     EXPECT_TRUE(at(spare, "spare").Empty());
+    EXPECT_EQ(str(at(spare, "text")), lines[0]);
   } else {
+    EXPECT_TRUE(at(spare, "text").IsNull());
     ASSERT_EQ(lines.size(), at(spare, "spare").Size());
     EXPECT_EQ(at(spare, "grade").IsNull(), lines.empty());
     const rapidjson::Document graded = one_document(run(Mode::grade, puzzle, Format::json).output);
@@ -350,6 +354,7 @@ TEST_P(Renderings, SpareAndSuggestSayWhatTheTextSays) {
                 given_at(puzzle, at(given, "row").GetInt(), at(given, "column").GetInt()));
       EXPECT_EQ(str(at(spare, "grade")), str(at(graded, "grade")));
       const std::string without = str(at(given, "grade"));
+      EXPECT_EQ(str(at(given, "text")), lines[k]);
       EXPECT_EQ(lines[k],
                 cell_words(given) +
                     (without == str(at(spare, "grade"))
@@ -360,6 +365,7 @@ TEST_P(Renderings, SpareAndSuggestSayWhatTheTextSays) {
 
   const Ran suggest_text = run(Mode::suggest, puzzle, Format::text);
   const rapidjson::Document suggest = one_document(run(Mode::suggest, puzzle, Format::json).output);
+  EXPECT_EQ(str(at(suggest, "text")) + "\n", suggest_text.output);
   if (at(suggest, "given").IsNull()) {
     EXPECT_LE(completions, 1U);
     EXPECT_EQ(at(suggest, "completions").GetUint64(), completions);
@@ -403,10 +409,16 @@ TEST(RenderingsOfBadInput, TheErrorDocumentSaysWhatTheMessageSays) {
     std::string input;
     const char* kind;
     int position;
+    std::uint64_t line;  // 0: none, the input having ended
   };
   for (const Bad& bad :
-       {Bad{"16 19 x 20\n", "not_an_integer", 3}, Bad{"16 19\n", "end_of_input", 3},
-        Bad{"1 2 3 4 5 6 7 8 9 10 11 12 3000000000\n", "out_of_range", 13}}) {
+       {Bad{"16 19 x 20\n", "not_an_integer", 3, 1}, Bad{"16 19\n", "end_of_input", 3, 0},
+        Bad{"1 2 3 4 5 6 7 8 9 10 11 12 3000000000\n", "out_of_range", 13, 1},
+        // Line breaks in blank lines and after comments count; a long token
+        // is cut short in the message but still found on its own line.
+        Bad{"# a puzzle\n16 19\n\n20 20 # the columns\n24 20\r\n 18 17 21 five\n", "not_an_integer",
+            10, 6},
+        Bad{"16 19 20 20\n24\n" + std::string(200, '7') + "\n", "out_of_range", 6, 3}}) {
     for (const ModeRow& row : kModes) {
       if (row.reads != Reads::puzzle) continue;
       const Ran text = run(row.mode, bad.input, Format::text);
@@ -427,7 +439,11 @@ TEST(RenderingsOfBadInput, TheErrorDocumentSaysWhatTheMessageSays) {
       if (!at(error, "found").IsNull()) {
         EXPECT_NE(message.find(str(at(error, "found"))), std::string::npos);
       }
-      EXPECT_TRUE(at(error, "line").IsNull());
+      if (bad.line == 0) {
+        EXPECT_TRUE(at(error, "line").IsNull());
+      } else {
+        EXPECT_EQ(at(error, "line").GetUint64(), bad.line) << bad.input;
+      }
     }
   }
 }
@@ -594,36 +610,79 @@ TEST(GenerateRenderings, APuzzleNotFoundIsAnErrorAfterThoseMade) {
   EXPECT_EQ(out.text(), json.output);
 }
 
+// The program run as a shell runs it, its line breaks as on Unix (a Windows
+// build writes text with CR LF, JSON as much as the rest).
+testing::ProgramRun run_program(const std::string& input, const std::string& arguments) {
+  testing::ProgramRun run = testing::run_sumgrid(input, arguments);
+  for (std::string* text : {&run.output, &run.error}) {
+    std::string plain;
+    for (std::size_t k = 0; k < text->size(); ++k) {
+      if ((*text)[k] != '\r' || k + 1 >= text->size() || (*text)[k + 1] != '\n')
+        plain += (*text)[k];
+    }
+    *text = plain;
+  }
+  return run;
+}
+
 // The program: --json goes with a FILE and every option; --jobs gives the
 // same bytes; usage errors are as ever.
 TEST(JsonProgram, JobsGiveTheBytesOfOneThread) {
-  const testing::ProgramRun generated = testing::run_sumgrid("", "--generate 300 --seed 9");
+  const testing::ProgramRun generated = run_program("", "--generate 300 --seed 9");
   ASSERT_EQ(generated.exit_status, 0);
   const std::string input = generated.output + "1 2 3\n";
   for (const char* asked : {"--batch --json", "--batch --grade --json"}) {
-    const testing::ProgramRun one = testing::run_sumgrid(input, std::string(asked) + " --jobs 1");
-    const testing::ProgramRun two = testing::run_sumgrid(input, std::string(asked) + " --jobs 2");
+    const testing::ProgramRun one = run_program(input, std::string(asked) + " --jobs 1");
+    const testing::ProgramRun two = run_program(input, std::string(asked) + " --jobs 2");
     EXPECT_EQ(one.exit_status, 1);
     EXPECT_EQ(two.exit_status, one.exit_status);
     EXPECT_EQ(two.output, one.output);
     EXPECT_EQ(two.error, one.error);
     EXPECT_EQ(documents(one.output).size(), 301U);  // every line but the comment
   }
-  const testing::ProgramRun one =
-      testing::run_sumgrid("", "--generate 50 --seed 4 --json --jobs 1");
-  const testing::ProgramRun two = testing::run_sumgrid("", "--generate 50 --seed 4 --json -j 2");
+  const testing::ProgramRun one = run_program("", "--generate 50 --seed 4 --json --jobs 1");
+  const testing::ProgramRun two = run_program("", "--generate 50 --seed 4 --json -j 2");
   EXPECT_EQ(two.output, one.output);
   EXPECT_EQ(documents(one.output).size(), 51U);
 }
 
+// As a co-process, each line's object arrives before the next line is
+// written, a bad line's message before its object; over threads too.
+TEST(JsonProgram, AnswersEachLineBeforeTheNextIsWritten) {
+  using namespace std::chrono_literals;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--batch", "--json"},
+        std::vector<std::string>{"--batch", "--json", "--jobs", "2"}}) {
+    testing::CoProcess sumgrid(arguments);
+    ASSERT_TRUE(sumgrid.started());
+    const auto next = [&sumgrid] {
+      std::string line = sumgrid.read_line(10s).value_or("");
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      return line;
+    };
+    ASSERT_TRUE(sumgrid.write(kWorked));
+    const rapidjson::Document first = one_document(next() + "\n");
+    EXPECT_EQ(at(first, "line").GetUint64(), 1U);
+    EXPECT_EQ(ints(at(first, "completion")),
+              (std::vector<int>{8, 1, 6, 3, 3, 5, 7, 2, 4, 9, 2, 6, 1, 4, 5, 9}));
+    ASSERT_TRUE(sumgrid.write("\n1 2 3\n"));
+    const std::string message = next();
+    const rapidjson::Document bad = one_document(next() + "\n");
+    EXPECT_EQ(message, "sumgrid: line 3: " + str(at(at(bad, "error"), "message")));
+    EXPECT_EQ(at(bad, "line").GetUint64(), 3U);
+    sumgrid.close_input();
+    EXPECT_EQ(sumgrid.wait(10s), std::optional<int>(1));
+  }
+}
+
 TEST(JsonProgram, BadInputAndUsageErrors) {
-  const testing::ProgramRun bad = testing::run_sumgrid("16 19 x\n", "--json -");
+  const testing::ProgramRun bad = run_program("16 19 x\n", "--json -");
   EXPECT_EQ(bad.exit_status, 1);
   const rapidjson::Document document = one_document(bad.output);
   EXPECT_EQ("sumgrid: " + str(at(at(document, "error"), "message")) + "\n", bad.error);
 
   for (const char* wrong : {"--json", "--json=1 --count", "--json --jobs 2 --count"}) {
-    const testing::ProgramRun usage = testing::run_sumgrid(kWorked, wrong);
+    const testing::ProgramRun usage = run_program(kWorked, wrong);
     EXPECT_EQ(usage.exit_status, 2) << wrong;
     EXPECT_EQ(usage.output, "") << wrong;
     EXPECT_EQ(lines_of(usage.error).size(), 1U) << wrong;

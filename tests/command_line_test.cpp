@@ -301,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--seed: '+7' is not a number"},
         EarlyCase{"nothing_to_do",
                   {"--"},
-                  "nothing to do: give a FILE, --count, --all, --batch, --generate, --explain, "
+                  "nothing to do: give a FILE ('-' for standard input), --count, --all, "
+                  "--batch, --generate, --explain, "
                   "--hint, --grade, --spare or --suggest"},
         EarlyCase{"spare_in_a_batch", {"--batch", "--spare"}, "--batch excludes --spare"},
         EarlyCase{"spare_and_suggest", {"--spare", "--suggest"}, "--spare excludes --suggest"},

@@ -276,7 +276,7 @@ std::variant<Command, EarlyExit> parse_command_line(int argc, const char* const*
       modes += row.mode == kModes.back().mode ? " or --" : ", --";
       modes += row.name;
     }
-    return usage_error("nothing to do: give a FILE" + modes);
+    return usage_error("nothing to do: give a FILE ('-' for standard input)" + modes);
   } else {
     for (const ModeRow& row : kModes) {
       if (row.mode != Mode::solve && given(row.mode)) command.mode = row.mode;

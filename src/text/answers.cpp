@@ -609,24 +609,34 @@ SpareAnswer make_spare_answer(const Grid& grid, const Targets& targets) {
   return answer;
 }
 
+std::string SpareAnswer::line(const SpareGiven& given) const {
+  std::string text = cell_name(given.cell);
+  if (given.grade == grade) {
+    text += ": the grade stays ";
+  } else {
+    text += ": the grade goes from ";
+    text += grade_name(grade.value_or(Grade::none));
+    text += " to ";
+  }
+  text += grade_name(given.grade);
+  return text;
+}
+
+std::string SpareAnswer::none_line() const {
+  if (completions == 1) return {};
+  std::string text = "no spare givens: the puzzle has ";
+  append_completions(text, completions);
+  return text;
+}
+
 void SpareAnswer::render(Format format, Rendering& out) const {
+  const auto given_spare = std::span(spare).first(static_cast<std::size_t>(spare_count));
+  const std::string none = none_line();
   if (format == Format::text) {
-    std::string text;
-    if (completions != 1) {
-      text = "no spare givens: the puzzle has ";
-      append_completions(text, completions);
-      text += '\n';
-    }
-    for (const SpareGiven& given : std::span(spare).first(static_cast<std::size_t>(spare_count))) {
-      text += cell_name(given.cell);
-      if (given.grade == grade) {
-        text += ": the grade stays ";
-      } else {
-        text += ": the grade goes from ";
-        text += grade_name(grade.value_or(Grade::none));
-        text += " to ";
-      }
-      text += grade_name(given.grade);
+    std::string text = none;
+    if (!none.empty()) text += '\n';
+    for (const SpareGiven& given : given_spare) {
+      text += line(given);
       text += '\n';
     }
     out.append(text);
@@ -640,31 +650,39 @@ void SpareAnswer::render(Format format, Rendering& out) const {
   name_or_null(json, grade ? grade_name(*grade) : std::string_view());
   key(json, "spare");
   json.StartArray();
-  for (const SpareGiven& given : std::span(spare).first(static_cast<std::size_t>(spare_count))) {
+  for (const SpareGiven& given : given_spare) {
     open_cell(json, given.cell);
     key(json, "value");
     integer(json, given.value);
     key(json, "grade");
     string(json, grade_name(given.grade));
+    key(json, "text");
+    string(json, line(given));
     json.EndObject();
   }
   json.EndArray();
+  key(json, "text");
+  name_or_null(json, none);
   end_document(json, out);
+}
+
+std::string SuggestAnswer::line() const {
+  std::string text;
+  if (given) {
+    text += cell_name(given->cell);
+    text += " is ";
+    append_number(text, static_cast<std::uint64_t>(given->value));
+  } else {
+    text = "nothing to suggest: the puzzle has ";
+    append_completions(text, completions);
+  }
+  return text;
 }
 
 void SuggestAnswer::render(Format format, Rendering& out) const {
   if (format == Format::text) {
-    std::string text;
-    if (given) {
-      text += cell_name(given->cell);
-      text += " is ";
-      append_number(text, static_cast<std::uint64_t>(given->value));
-    } else {
-      text = "nothing to suggest: the puzzle has ";
-      append_completions(text, completions);
-    }
-    text += '\n';
-    out.append(text);
+    out.append(line());
+    out.append('\n');
     return;
   }
   JsonWriter& json = out.json();
@@ -677,6 +695,8 @@ void SuggestAnswer::render(Format format, Rendering& out) const {
     key(json, "completions");
     count(json, completions);
   }
+  key(json, "text");
+  string(json, line());
   end_document(json, out);
 }
 

@@ -76,8 +76,9 @@ class Rendering {
 // "not_found" for a generation that found no puzzle; position: which input
 // number (1..26, 27 past the 26th), null for utf16 and not_found; place:
 // describe_place() of a position 1..26, else null; found: the quoted text
-// found, null when there is none; line: the input line it is on when known
-// (a batch's line, a FILE's line after its puzzle), else null.
+// found, null when there is none; line: the input line it is on (a batch's
+// line; a single puzzle's line of the text found, or of what follows it),
+// null when there is no such text (end_of_input, not_found).
 struct ReadFailure {
   std::string message;
   std::string_view kind;
@@ -230,8 +231,10 @@ HintAnswer make_hint_answer(const Grid& grid, const Targets& targets);
 // "no spare givens: the puzzle has N completions" (or "no completion")
 // unless it has one; else a line each, in reading order, "row R, column C:
 // the grade stays G" or "...: the grade goes from G to H". JSON:
-// {"completions":N,"grade":G|null,"spare":[{"row","column","value","grade":H}...]}
-// (grade null when there is no spare given, as it is then not worked out).
+// {"completions":N,"grade":G|null,"spare":[{"row","column","value","grade":H,"text":T}...],
+// "text":T|null} (grade null when there is no spare given, as it is then not
+// worked out; each given's text its line, the last text the "no spare
+// givens" line, null when the puzzle has one completion).
 struct SpareGiven {
   int cell = 0;  // cell index
   int value = 0;
@@ -243,6 +246,10 @@ struct SpareAnswer {
   std::array<SpareGiven, 16> spare{};  // the first `spare_count`, in reading order
   int spare_count = 0;
   void render(Format format, Rendering& out) const;
+  // The line of one spare given, and the "no spare givens" line (empty when
+  // the puzzle has one completion), without line breaks.
+  std::string line(const SpareGiven& given) const;
+  std::string none_line() const;
 };
 SpareAnswer make_spare_answer(const Grid& grid, const Targets& targets);
 
@@ -250,11 +257,14 @@ SpareAnswer make_spare_answer(const Grid& grid, const Targets& targets);
 // completions there is nothing to suggest for. Text: "row R, column C is V"
 // or "nothing to suggest: the puzzle has one completion" (or "no
 // completion", "N completions"), and "\n". JSON:
-// {"given":{"row","column","value"}} or {"given":null,"completions":N}.
+// {"given":{"row","column","value"},"text":T} or
+// {"given":null,"completions":N,"text":T}, the text being that line.
 struct SuggestAnswer {
   std::optional<Suggestion> given;
   std::uint64_t completions = 0;  // when there is no given
   void render(Format format, Rendering& out) const;
+  // The line, without its line break.
+  std::string line() const;
 };
 
 // generate_puzzles' comment line, with its line break (GenerationHeader's

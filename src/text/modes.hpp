@@ -43,6 +43,8 @@ class TextSink {
 // Each mode writes its answer's value (answers.hpp) in `format`: the text,
 // or its JSON, one document, or with --all, --batch and --generate one line
 // per completion, puzzle line or puzzle, written when the text's would be.
+// Each single-puzzle mode also comes without `format`, as the text, for
+// callers that hold it as a function of its input and two sinks.
 
 // Bad input, or no puzzle made: failure.error_line(false) on `errors`, then
 // with JSON its document on `output`.
@@ -82,7 +84,8 @@ ExitStatus list_completions(std::streambuf& input, std::optional<std::uint64_t> 
 // Reads one puzzle per line (see read_puzzle_line; a byte-order mark at the
 // start of the first line is skipped) and writes one line per puzzle line, in
 // input order, each as soon as its line has been read. A line that is not a puzzle gives the output
-// line "error" and one line "sumgrid: line L: ..." on `errors`, and the
+// line "error" (with JSON, its object with the error; see BatchLineAnswer)
+// and one line "sumgrid: line L: ..." on `errors`, and the
 // batch goes on; only a line 1 that starts with a UTF-16 byte-order mark
 // ends it there, as none of the lines after it could be read. Returns failure
 // when any line was an error.
@@ -121,7 +124,7 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
 // numbered line each, then, when it has one completion, that completion as
 // the run without options prints it, or, when it has none and no step shows
 // it, the line the hint gives for it, saying why (hint_sentence), and last
-// "grade: G". Bad input: one line on `errors`, nothing on `output`, failure.
+// "grade: G". Bad input as for every single-puzzle mode (above).
 ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& errors,
                              Format format);
 inline ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& errors) {

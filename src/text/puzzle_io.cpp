@@ -221,25 +221,31 @@ Token read_token(std::streambuf& in, int c, int ordinal) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-// Skips white space and, where they are read, comments.
-int skip_space(std::streambuf& in, Comments comments) {
+// Skips white space and, where they are read, comments, adding the line
+// breaks it passes to `lines`.
+int skip_space(std::streambuf& in, Comments comments, std::uint64_t& lines) {
   int c = in.sgetc();
   while (is_space(c) || (c == '#' && comments == Comments::skipped)) {
     if (c == '#') {
       while (c != '\n' && c != Traits::eof()) c = in.snextc();
     } else {
+      if (c == '\n') ++lines;
       c = in.snextc();
     }
   }
   return c;
 }
 
-// Reads one number after any white space; `ordinal` only labels an error.
+// Reads one number after any white space; `ordinal` only labels an error,
+// which names the line its token starts on (`lines` counts the line breaks
+// read before it).
 template <Comments comments>
-Token read_number(std::streambuf& in, int ordinal) {
-  const int c = skip_space(in, comments);
+Token read_number(std::streambuf& in, int ordinal, std::uint64_t& lines) {
+  const int c = skip_space(in, comments, lines);
   if (c == Traits::eof()) return ReadError{ReadError::Kind::end_of_input, ordinal, {}};
-  return read_token<comments>(in, c, ordinal);
+  Token token = read_token<comments>(in, c, ordinal);
+  if (token.error) token.error->line = lines + 1;
+  return token;
 }
 
 // Skips a UTF-8 byte-order mark (EF BB BF) where the input starts, as some
@@ -363,11 +369,16 @@ bool read_plain_line(std::string_view line, Numbers& numbers) {
 
 std::optional<ReadError> read_puzzle(std::streambuf& input, Grid& grid, Targets& targets,
                                      Comments comments) {
-  if (auto error = skip_byte_order_mark(input)) return error;
+  if (auto error = skip_byte_order_mark(input)) {
+    error->line = 1;
+    return error;
+  }
   Numbers numbers{};
+  std::uint64_t lines = 0;
   for (int n = 0; n < kInputNumbers; ++n) {
-    Token token = comments == Comments::skipped ? read_number<Comments::skipped>(input, n + 1)
-                                                : read_number<Comments::rejected>(input, n + 1);
+    Token token = comments == Comments::skipped
+                      ? read_number<Comments::skipped>(input, n + 1, lines)
+                      : read_number<Comments::rejected>(input, n + 1, lines);
     if (token.error) return std::move(token.error);
     numbers[static_cast<std::size_t>(n)] = token.value;
   }

@@ -38,7 +38,9 @@ struct ReadError {
   std::string found;       // the offending text, quoted, shortened and printable
                            // (valid UTF-8 as it is; control and unseen characters and bytes
                            // that are not UTF-8 as \xHH); empty for end_of_input
-  std::uint64_t line = 0;  // after_puzzle: the line it stands on, counted from 1
+  std::uint64_t line = 0;  // the line the offending text starts on, counted from 1, when
+                           // known: read_puzzle's errors but end_of_input, after_puzzle;
+                           // 0 otherwise (a batch line's caller knows its line)
 };
 
 // Whether a read takes '#' comments. With `skipped`, a '#' where white space

@@ -1,101 +1,112 @@
-// sumgrid.mjs: the program's answers, computed by the same C++ compiled to
-// WebAssembly. Each function returns what the program prints for the same
-// input and options, without the final line break, whatever their size, as
-// far as memory allows. It throws:
-// - a SumgridError carrying the program's message when the program would fail;
-// - a TypeError naming the argument when one is of the wrong type: a line
-//   that is not a string, a count, maximum or seed that is not a Whole (a
-//   number that is not an integer, null, an object), a difficulty that is
-//   not a string;
-// - a TypeError for a line that holds a line break (solve, count);
-// - a RangeError for a seed that is a number but not a safe integer (a
-//   fraction, NaN, beyond 2^53 - 1): pass larger seeds as a bigint;
+// sumgrid.mjs: the program's answers as values, computed by the same C++
+// compiled to WebAssembly. Every function that takes a puzzle takes it as
+// text (one puzzle, read as the program reads one on its standard input:
+// comments and blank lines skipped, nothing read after its 26th number) or
+// as { targets, cells }, and answers with a fresh value of its own. It throws:
+// - a SumgridError saying what was wrong and where, in a caller's words,
+//   for a puzzle the program refuses (status 1), an argument's value the
+//   program does not take (status 2: a max of 0, an unknown difficulty), or
+//   no puzzle of the difficulty asked for within the attempts (status 3);
+// - a TypeError naming the argument when one is of the wrong type (a puzzle
+//   that is neither a string nor { targets, cells } of 10 and 16 integers,
+//   a count that is not an integer, options that are not an object or hold
+//   an option the function does not take);
+// - a RangeError for a number that is not a safe integer where an exact
+//   count or seed is wanted (1.5, NaN, 2^53 + 1: pass a bigint), and for a
+//   seed outside 0 to 2^64 - 1;
 // - a RangeError when a text is too large for the WebAssembly's memory;
 // - an Error whose `cause` is the WebAssembly's RuntimeError when the
 //   WebAssembly aborts (out of memory even at 4 GiB); the next call starts a
 //   fresh instance.
 // Nothing is written to the console.
 
-/** What the program writes on standard error when it fails, without the line break. */
+/** Why the program refused a puzzle, as its error value names it. */
+export type ErrorKind =
+  | "not_an_integer" | "out_of_range" | "end_of_input" | "end_of_line" | "too_many_numbers"
+  | "trailing_text" | "comment" | "utf16" | "after_puzzle" | "not_found";
+
+/** What was wrong and where. Each field is null where it does not apply. */
 export class SumgridError extends Error {
   readonly name: "SumgridError";
+  /** The words for it, e.g. `input number 3 (the target of column 3): expected an integer, found "x"`. */
+  readonly message: string;
   /**
-   * The program's exit status: 1 for input that is not a puzzle, 2 for a bad
-   * argument, 3 when no puzzle of the difficulty asked for was found.
+   * 1 for input that is not a puzzle, 2 for an argument's value that is not
+   * taken, 3 when no puzzle of the difficulty asked for was found.
    */
   readonly status: 1 | 2 | 3;
+  /** Why the puzzle was refused; null for an argument's value. */
+  readonly kind: ErrorKind | null;
   /**
-   * What the program printed to standard output before failing: "error" for
-   * solve() and count(); for batch(), every line's answer, "error" on each
-   * bad line.
+   * The line of the input the failing number stands on, counted from 1; null
+   * when the input ended before it, and for an argument's value.
+   */
+  readonly line: number | null;
+  /** Which of the puzzle's numbers, 1 to 26 (27: one after them). */
+  readonly position: number | null;
+  /** The place of that number: "the target of row 2", "the cell in row 1, column 3". */
+  readonly place: string | null;
+  /** The offending text, quoted as the message quotes it. */
+  readonly found: string | null;
+  /**
+   * batch() only: what the program printed to standard output, every line's
+   * answer, "error" on each bad line; "" for the other functions.
    */
   readonly output: string;
 }
 
-/**
- * A count or seed, as the program's command line takes it: decimal, 0 to
- * 2^64 - 1. A number must be an integer (else a TypeError; a seed, a safe
- * integer, else a RangeError); a value out of
- * range, or text that is not a whole number, throws the program's message
- * (a SumgridError with status 2).
- */
-export type Whole = number | bigint | string;
+/** A puzzle's numbers: ten line targets and sixteen cells, 0 an open cell. */
+export interface PuzzleData {
+  /**
+   * In the program's order: columns 1 to 4, the main diagonal (top left to
+   * bottom right), the anti-diagonal, rows 1 to 4.
+   */
+  readonly targets: readonly number[];
+  /** Row by row; 0 is an open cell. */
+  readonly cells: readonly number[];
+}
 
 /**
- * `sumgrid --batch` for one line: the puzzle with its first completion filled
- * in (26 numbers), "none", or "" for a blank or comment line. Throws a
- * SumgridError for a line that is not a puzzle ("sumgrid: line 1: ..."), of
- * any length, and a TypeError for a line break or a line that is not a string.
+ * A puzzle: text, one puzzle as the program reads it, or its numbers (10
+ * and 16 integers, whose range the program judges).
  */
-export function solve(line: string): string;
+export type Puzzle = string | PuzzleData;
 
-/**
- * `sumgrid --batch --count` for one line: the number of completions, in
- * decimal. Throws as solve() does.
- */
-export function count(line: string): string;
+/** A completion: the sixteen values, row by row, each 1 to 9. */
+export interface Completion {
+  readonly cells: readonly number[];
+}
 
-/** What batch() answers for each line: as solve(), count() or grade() does. */
-export type BatchMode = "solve" | "count" | "grade";
-
-/**
- * `sumgrid --batch` (mode "solve"), `sumgrid --batch --count` or
- * `sumgrid --batch --grade` for a whole file: one answer a line of `text`
- * (line breaks "\n" or "\r\n"), "" for a blank or comment line, as the
- * program prints them, in one call. When any line is not a puzzle, throws a
- * SumgridError with status 1 whose message holds the program's message for
- * each bad line, one a line ("sumgrid: line N: ..."), and whose `output` is
- * the whole answer with "error" on each bad line. Throws a TypeError for a
- * text that is not a string or a mode that is not one of the three.
- */
-export function batch(text: string, mode: BatchMode): string;
-
-/**
- * `sumgrid --all --max max` (or `--all` alone when max is left out) with the
- * puzzle on standard input: the completions in search order, each four rows
- * "a | b | c | d | ", an empty line between two; "" when there is none.
- * All of them, however many: 143,142 for the open grid. A bad max ("", 0)
- * throws a SumgridError with status 2.
- */
-export function all(line: string, max?: Whole): string;
-
-/** A difficulty, as `--difficulty` takes it and `--grade` prints it. */
+/** A difficulty, as generate() takes it and grade() answers it. */
 export type Difficulty = "easy" | "medium" | "hard" | "expert" | "beyond";
 
-/**
- * `sumgrid --grade` with the puzzle on standard input: its grade, one of the
- * difficulties, "none" (no completion) or "several" (more than one).
- */
-export function grade(line: string): string;
+/** A grade: a difficulty, "none" (no completion) or "several" (more than one). */
+export type Grade = Difficulty | "none" | "several";
+
+/** The first completion, in the search's order; null when there is none. */
+export function solve(puzzle: Puzzle): Completion | null;
+
+/** The number of completions. */
+export function count(puzzle: Puzzle): number;
+
+export interface AllOptions {
+  /** Completions to skip first, in the search's order: a safe integer, 0 or more (0 when left out). */
+  readonly offset?: number;
+  /** At most this many, a safe integer of at least 1; all of them when left out. */
+  readonly max?: number;
+}
 
 /**
- * `sumgrid --explain`: the numbered steps that solve the puzzle, then its
- * completion as four rows when it has exactly one, then "grade: G".
+ * The completions in search order, from `offset` on, at most `max`, as a
+ * lazy iterator: they are listed as they are taken, in pages (the first 64,
+ * then twice as many each time), so that taking the first few of the open
+ * grid's 143,142 costs a few. The puzzle and the options are checked at
+ * the call; a max of 0 or a negative offset is a SumgridError with status 2.
  */
-export function explain(line: string): string;
+export function all(puzzle: Puzzle, options?: AllOptions): IterableIterator<Completion>;
 
-/** `sumgrid --hint`: the next step, in one line. */
-export function hint(line: string): string;
+/** The grade. */
+export function grade(puzzle: Puzzle): Grade;
 
 /** A cell, its row and column each counted from 1. */
 export interface Cell {
@@ -103,13 +114,18 @@ export interface Cell {
   readonly column: 1 | 2 | 3 | 4;
 }
 
+/** A value in a cell. */
+export interface PlacedValue extends Cell {
+  readonly value: number;
+}
+
 /** The rule a step applies, as the explanation's sentences name it. */
 export type Rule = "last cell" | "bounds" | "combinations" | "hidden lines" | "one trial";
 
 /** One deduction of an explanation or a hint. */
 export interface Step {
-  /** The step as `sumgrid --explain` writes it, without its number. */
-  readonly sentence: string;
+  /** Its number in the explanation, from 1. */
+  readonly number: number;
   readonly rule: Rule;
   /**
    * The cell the step settles; null when it finds a line or group whose cells
@@ -118,78 +134,159 @@ export interface Step {
   readonly cell: Cell | null;
   /**
    * The values left in `cell` after the step, ascending: one when it places a
-   * value, several when it narrows the cell, none when nothing fits, which
-   * shows that the puzzle has no completion.
+   * value, several when it narrows the cell, none when nothing fits.
    */
   readonly values: readonly number[];
-  /** The four cells of the line or group the step reasons on. */
+  /** The line or group the step reasons on, by its name: "row 2", "main diagonal". */
+  readonly line: string;
+  /** The four cells of that line or group. */
   readonly cells: readonly Cell[];
+  /** The sentence, as `sumgrid --explain` writes it without its number. */
+  readonly text: string;
 }
 
-/** `sumgrid --explain` as data. */
+/** The explanation: the steps that solve the puzzle, its completion and grade. */
 export interface Explanation {
-  /** What `sumgrid --grade` prints. */
-  readonly grade: Difficulty | "none" | "several";
-  /** The steps, in the order `--explain` numbers them. */
   readonly steps: readonly Step[];
-  /** The one completion, four rows of four values; null without exactly one. */
-  readonly completion: readonly (readonly number[])[] | null;
+  /** The one completion, sixteen values row by row; null without exactly one. */
+  readonly completion: readonly number[] | null;
+  readonly grade: Grade;
+  /** When the grade is "none" and no step shows it: the hint's sentence that says why; else null. */
+  readonly text: string | null;
 }
 
-/**
- * The explanation of the puzzle on the line as data: its steps, grade and
- * completion. Throws as explain() does.
- */
-export function steps(line: string): Explanation;
+/** The steps that solve the puzzle, its completion and grade. */
+export function explain(puzzle: Puzzle): Explanation;
 
-/** `sumgrid --hint` as data. */
+/** A given that keeps the puzzle from its completion, and what the cell is in the completion without it. */
+export interface GivenInTheWay extends Cell {
+  readonly given: number;
+  readonly value: number;
+}
+
+/** The next step for a puzzle (its cells may include a person's own values). */
 export interface Hint {
   /**
-   * "value": the last step places a value; "narrows": the rules place no
-   * value, and the steps (maybe none) only narrow cells; "none": no completion
-   * has the values given; "filled": every cell is filled, right or wrong.
+   * "value": the steps place a value (`placed`); "narrows": they only narrow
+   * cells; "filled": every cell is filled and right; "misses": every cell is
+   * filled, some lines miss their targets; "none": no completion has the
+   * values given.
    */
-  readonly kind: "value" | "narrows" | "none" | "filled";
-  /** What `sumgrid --hint` prints. */
-  readonly sentence: string;
-  /**
-   * For "value" and "narrows" the steps the sentence describes; for "none"
-   * the one step that shows it when a rule does, else none; for "filled" none.
-   */
+  readonly kind: "value" | "narrows" | "filled" | "misses" | "none";
+  /** For "none", at most the one step that shows it. */
   readonly steps: readonly Step[];
+  /** The value the steps place, for "value"; else null. */
+  readonly placed: PlacedValue | null;
   /**
-   * Only for "narrows" on a puzzle with exactly one completion, else null: a
-   * value of that completion, found by search where the rules stop, in the
-   * open cell the steps leave with the fewest values.
+   * For "narrows" on a puzzle with exactly one completion: a value of it,
+   * found by search where the rules stop; else null.
    */
-  readonly search: (Cell & { readonly value: number }) | null;
+  readonly searched: PlacedValue | null;
+  /** For "none": the givens without which the puzzle has one completion; else none. */
+  readonly inTheWay: readonly GivenInTheWay[];
+  /** The sentence `sumgrid --hint` writes. */
+  readonly text: string;
+}
+
+/** The next step. */
+export function hint(puzzle: Puzzle): Hint;
+
+/** A given that could be left out, and the grade without it. */
+export interface SpareGiven extends PlacedValue {
+  readonly grade: Grade;
+  /** Its line of `sumgrid --spare`: "row 1, column 1: the grade goes from easy to hard". */
+  readonly text: string;
+}
+
+export interface Spare {
+  /** The number of completions; the givens are looked at only when it is 1. */
+  readonly completions: number;
+  /** The puzzle's grade; null when there is no spare given. */
+  readonly grade: Grade | null;
+  /** The givens that could each be left out, the puzzle keeping its one completion. */
+  readonly spare: readonly SpareGiven[];
+  /** The line `sumgrid --spare` writes when the puzzle has not one completion; else null. */
+  readonly text: string | null;
+}
+
+/** The givens that could each be left out. */
+export function spare(puzzle: Puzzle): Spare;
+
+/**
+ * For a puzzle with several completions, the given that leaves the fewest;
+ * null otherwise (count() says whether it has one completion or none).
+ */
+export function suggest(puzzle: Puzzle): Suggestion | null;
+
+/** A suggested given. */
+export interface Suggestion extends PlacedValue {
+  /** The line `sumgrid --suggest` writes: "row 2, column 3 is 7". */
+  readonly text: string;
+}
+
+export interface GenerateOptions {
+  /** Only puzzles of this grade. An unknown name is a SumgridError with status 2. */
+  readonly difficulty?: Difficulty;
+  /**
+   * Looked at before the call: an aborted signal throws its reason (a
+   * DOMException named "AbortError" unless another was given) (the WebAssembly cannot be interrupted; sumgrid/worker's
+   * generate() stops a running call).
+   */
+  readonly signal?: AbortSignal;
+}
+
+/** What generate() made. */
+export interface Generated {
+  /** The seed used: the one given, or the one drawn when none was. */
+  readonly seed: bigint;
+  readonly difficulty: Difficulty | null;
+  readonly puzzles: readonly PuzzleData[];
 }
 
 /**
- * The hint for the puzzle on the line (its cells may include a person's own
- * values) as data. Throws as hint() does.
+ * `n` puzzles, each with one completion, from `seed` (a bigint or a safe
+ * integer, 0 to 2^64 - 1; anything else a RangeError, never rounded), the
+ * same as `sumgrid --generate n --seed seed` makes. Without a seed one is
+ * drawn and returned. When no puzzle of the difficulty is found, throws a
+ * SumgridError with status 3 and kind "not_found".
  */
-export function hintSteps(line: string): Hint;
+export function generate(n: number | bigint, seed?: number | bigint, options?: GenerateOptions): Generated;
+
+/** What batch() answers for each line. */
+export type BatchMode = "solve" | "count" | "grade";
 
 /**
- * `sumgrid --spare`: the givens that could each be left out with the puzzle
- * keeping its one completion, one "row R, column C" a line; "" when there are
- * none, or when the puzzle has not exactly one completion.
+ * `sumgrid --batch` (mode "solve"), `sumgrid --batch --count` or
+ * `sumgrid --batch --grade` for a whole file, as text: what the program
+ * prints, without its final line break, in one call. When any line is not a
+ * puzzle, throws a SumgridError with status 1 whose message holds the
+ * program's message for each bad line, one a line ("sumgrid: line N: ..."),
+ * and whose `output` is the whole answer with "error" on each bad line.
+ * Throws a TypeError for a text that is not a string or a mode that is not
+ * one of the three.
  */
-export function spare(line: string): string;
+export function batch(text: string, mode: BatchMode): string;
+
+/** What format() takes for each mode: what the function of that name returns. */
+export interface Formatted {
+  solve: Completion | null;
+  count: number;
+  all: Iterable<Completion>;
+  grade: Grade;
+  explain: Explanation;
+  hint: Hint;
+  spare: Spare;
+  /** A suggestion of null is a TypeError: the program's words for it name the completions. */
+  suggest: Suggestion;
+  generate: Generated;
+}
 
 /**
- * `sumgrid --suggest`: for a puzzle with several completions, the given that
- * leaves the fewest, "row R, column C is V"; otherwise "nothing to suggest:
- * the puzzle has one completion" (or "no completion").
+ * The program's text for a value, byte for byte what the program writes on
+ * standard output for the same puzzle (its final line break included):
+ * format("solve", solve(p)) is what `sumgrid` prints, format("all",
+ * all(p)) what `sumgrid --all` prints, format("generate", generate(3, 7n))
+ * what `sumgrid --generate 3 --seed 7` prints. Throws a TypeError for a mode
+ * that is not one of these or a value not of its shape.
  */
-export function suggest(line: string): string;
-
-/**
- * `sumgrid --generate n --seed seed [--difficulty difficulty]`: a comment line
- * that repeats the run, then n puzzles, one a line. Without a seed (undefined)
- * one is drawn, as the program does; the comment line names it. When no
- * puzzle of the difficulty is found, throws with status 3 and the puzzles
- * made so far in `output`.
- */
-export function generate(n: Whole, seed?: Whole, difficulty?: Difficulty): string;
+export function format<Mode extends keyof Formatted>(mode: Mode, value: Formatted[Mode]): string;

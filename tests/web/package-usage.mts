@@ -1,26 +1,29 @@
 // How a TypeScript program uses the installed package, by its names only:
 // each line must compile under strict, and each marked misuse must not.
-import { all, batchLines, batchStream, batchValues, count, generate, solve, SumgridError, version } from "sumgrid";
-import type { BatchLineError, Explanation } from "sumgrid";
+import { all, batchLines, batchStream, batchValues, count, format, generate, solve, SumgridError, version } from "sumgrid";
+import type { BatchLineError, Completion, Explanation, Generated } from "sumgrid";
 import * as worker from "sumgrid/worker";
 
 const line = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
-const solved: string = solve(line);
-const counted: string = count(line);
-const listed: string = all(line, 3n);
-const made: string = generate(2, 7n, "hard");
+const solved: Completion | null = solve(line);
+const counted: number = count({ targets: [16, 19, 20, 20, 24, 20, 18, 17, 21, 19],
+                                cells: [8, 1, 6, 3, 3, 0, 0, 0, 4, 0, 2, 0, 1, 0, 0, 9] });
+const listed: Completion[] = [...all(line, { offset: 1, max: 3 })];
+const made: Generated = generate(2, 7n, { difficulty: "hard" });
+const text: string = format("generate", made);
 const named: string = version;
-
 const lines: number[] = [];
 const stream: TransformStream<string | Uint8Array, Uint8Array> =
   batchStream("grade", { onError: (error: BatchLineError) => void lines.push(error.line) });
 const piped: ReadableStream<Uint8Array> = new Blob([line]).stream().pipeThrough(batchStream("count"));
 
 const controller = new AbortController();
-const inWorker: Promise<string> = worker.all(line, { signal: controller.signal });
-const paged: Promise<string> = worker.all(line, 5, { signal: controller.signal });
-const generated: Promise<string> = worker.generate(3, 7n, "easy", { signal: new AbortController().signal });
-const explained: Promise<Explanation> = worker.steps(line);
+const inWorker: Promise<Completion[]> = worker.all(line, { signal: controller.signal });
+const paged: Promise<Completion[]> = worker.all(line, { offset: 5, max: 5, signal: controller.signal });
+const generated: Promise<Generated> =
+  worker.generate(3, 7n, { difficulty: "easy", signal: new AbortController().signal });
+const explained: Promise<Explanation> = worker.explain(line);
+const workerText: string = worker.format("solve", await worker.solve(line));
 const error: typeof SumgridError = worker.SumgridError;
 const inWorkers: TransformStream<string | Uint8Array, Uint8Array> =
   worker.batchStream("solve", { threads: 2, signal: controller.signal, onError: (e) => void lines.push(e.line) });
@@ -49,8 +52,10 @@ const wrongOutput: TransformStream<string, string> = batchStream("solve");
 // @ts-expect-error: threads is a number
 worker.batchStream("solve", { threads: "2" });
 // @ts-expect-error: the worker's answers are promises
-const notAwaited: string = worker.solve(line);
+const notAwaited: number = worker.count(line);
 // @ts-expect-error: a signal goes in the options
 worker.solve(line, controller.signal);
+// @ts-expect-error: generate()'s signal goes in its own options
+worker.generate(3, 7n, { difficulty: "easy" }, { signal: controller.signal });
 
-export { solved, counted, listed, made, named, stream, piped, inWorker, paged, generated, explained, error, inWorkers, block, wrongOutput, notAwaited };
+export { solved, counted, listed, made, text, workerText, named, stream, piped, inWorker, paged, generated, explained, error, inWorkers, block, counts, wrongOutput, notAwaited };

@@ -63,20 +63,22 @@ describe("the tarball", () => {
 
   test("is used from Node by its names, sumgrid and sumgrid/worker", () => {
     const script = `
-      import { solve, count, generate, version } from "sumgrid";
+      import { solve, count, format, generate, version } from "sumgrid";
       import * as worker from "sumgrid/worker";
       const line = ${JSON.stringify(worked)};
-      const answers = [solve(line), count(line), generate(3, 7), version,
-                       await worker.solve(line), await worker.generate(3, 7n)];
+      const answers = [solve(line), count(line), format("generate", generate(3, 7)), version,
+                       await worker.solve(line), format("generate", await worker.generate(3, 7n)),
+                       await worker.count(line)];
       process.stdout.write(JSON.stringify(answers));`;
     writeFileSync(join(scratch, "use.mjs"), script);
-    const [solved, counted, generated, version, workerSolved, workerGenerated] =
+    const [solved, counted, generated, version, workerSolved, workerGenerated, workerCounted] =
       JSON.parse(execFileSync(process.execPath, ["use.mjs"], { cwd: scratch, encoding: "utf8" }));
-    assert.equal(solved + "\n", nativeOutput(["--batch"], worked + "\n"));
-    assert.equal(counted + "\n", nativeOutput(["--batch", "--count"], worked + "\n"));
-    assert.equal(generated + "\n", nativeOutput(["--generate", "3", "--seed", "7"]));
-    assert.equal(workerSolved, solved);
+    assert.deepEqual(solved, { cells: nativeOutput(["--batch"], worked + "\n").trim().split(" ").slice(10).map(Number) });
+    assert.equal(counted, Number(nativeOutput(["--batch", "--count"], worked + "\n")));
+    assert.equal(generated, nativeOutput(["--generate", "3", "--seed", "7"]));
+    assert.deepEqual(workerSolved, solved);
     assert.equal(workerGenerated, generated);
+    assert.equal(workerCounted, counted);
     assert.equal(version, projectVersion);
   });
 });
@@ -228,7 +230,7 @@ describe("batchStream against --batch, byte for byte", () => {
     for (const mode of ["explain", "Solve", 0, undefined]) assert.throws(() => sumgrid.batchStream(mode), TypeError);
     assert.throws(() => sumgrid.batchStream("solve", { onError: "log" }), TypeError);
     await assert.rejects(streamed("solve", [worked, 7]), TypeError);
-    assert.equal(sumgrid.solve(worked) + "\n", nativeOutput(["--batch"], worked + "\n"));
+    assert.equal(sumgrid.format("solve", sumgrid.solve(worked)), nativeOutput([], worked + "\n"));
   });
 });
 
@@ -312,7 +314,7 @@ describe("a seed is exact or refused", () => {
   });
   test("the largest safe integer and bigints beyond it are the seeds the program takes", () => {
     for (const [seed, text] of [[2 ** 53 - 1, "9007199254740991"], [2n ** 53n + 1n, "9007199254740993"]]) {
-      assert.equal(sumgrid.generate(2, seed) + "\n", nativeOutput(["--generate", "2", "--seed", text]));
+      assert.equal(sumgrid.format("generate", sumgrid.generate(2, seed)), nativeOutput(["--generate", "2", "--seed", text]));
     }
   });
   test("a seed of the wrong type stays a TypeError", () => {
@@ -324,8 +326,28 @@ describe("a seed is exact or refused", () => {
 
 describe("sumgrid/worker under Node", () => {
   test("answers as the module does, and a SumgridError comes back as one", async () => {
-    assert.equal(await worker.all(worked, 1), sumgrid.all(worked, 1));
-    assert.deepEqual(await worker.steps(worked), sumgrid.steps(worked));
+    assert.deepEqual(await worker.all(worked, { max: 1 }), [...sumgrid.all(worked, { max: 1 })]);
+    assert.deepEqual(await worker.all(worked, { offset: 1 }), [...sumgrid.all(worked, { offset: 1 })]);
+    assert.equal((await worker.all(worked)).length, Number(nativeOutput(["--count"], worked + "\n")));
+    for (const name of ["solve", "count", "grade", "explain", "hint", "spare", "suggest"]) {
+      assert.deepEqual(await worker[name](worked), sumgrid[name](worked), name);
+    }
+    assert.deepEqual(await worker.generate(3, 7, { difficulty: "hard" }), sumgrid.generate(3, 7, { difficulty: "hard" }));
+    assert.equal(worker.format, sumgrid.format);
+    // A refused puzzle comes back with its fields.
+    const bad = `${worked.slice(0, -2)} x`;
+    let refused = null;
+    try {
+      sumgrid.count(bad);
+    } catch (e) {
+      refused = e;
+    }
+    assert.equal(refused.kind, "not_an_integer");
+    await assert.rejects(worker.count(bad), (e) =>
+      e instanceof worker.SumgridError && ["message", "status", "kind", "line", "position", "place", "found"]
+        .every((field) => e[field] === refused[field]));
+    await assert.rejects(worker.all(worked, { max: 0 }), (e) =>
+      e instanceof worker.SumgridError && e.status === 2 && e.message === "max must be at least 1");
     let thrown = null;
     try {
       sumgrid.batch(awkward, "count");
@@ -344,7 +366,7 @@ describe("sumgrid/worker under Node", () => {
     const timer = setInterval(() => ++ticks, 1);
     const completions = await worker.all(openGrid);
     clearInterval(timer);
-    assert.equal(completions.split("\n\n").length, 143_142);
+    assert.equal(completions.length, 143_142);
     assert.ok(ticks > 0);
   });
 
@@ -354,20 +376,34 @@ describe("sumgrid/worker under Node", () => {
     const after = worker.solve(worked);
     setTimeout(() => controller.abort(), 20);
     await assert.rejects(long, (e) => e instanceof DOMException && e.name === "AbortError");
-    assert.equal(await after, sumgrid.solve(worked));
+    assert.deepEqual(await after, sumgrid.solve(worked));
   });
 
   test("aborting a waiting call drops it; the running one is answered", async () => {
     const controller = new AbortController();
     const running = worker.generate(5, 7);
-    const waiting = worker.all(openGrid, undefined, { signal: controller.signal });
+    const waiting = worker.all(openGrid, { max: 10, signal: controller.signal });
     controller.abort();
     await assert.rejects(waiting, { name: "AbortError" });
-    assert.equal(await running, sumgrid.generate(5, 7));
+    assert.deepEqual(await running, sumgrid.generate(5, 7));
+  });
+
+  test("an abort's own reason is what the call rejects with, running or waiting", async () => {
+    const controller = new AbortController();
+    const running = worker.all(openGrid, { signal: controller.signal });
+    const waiting = worker.count(worked, { signal: controller.signal });
+    const reason = new Error("the player left");
+    setTimeout(() => controller.abort(reason), 20);
+    await assert.rejects(running, (e) => e === reason);
+    await assert.rejects(waiting, (e) => e === reason);
+    const timedOut = new AbortController();
+    timedOut.abort(new DOMException("too slow", "TimeoutError"));
+    await assert.rejects(worker.solve(worked, { signal: timedOut.signal }), { name: "TimeoutError" });
   });
 
   test("a signal aborted already rejects at once; a signal that is not one is a TypeError", async () => {
     await assert.rejects(worker.generate(10, 1, { signal: AbortSignal.abort() }), { name: "AbortError" });
+    await assert.rejects(worker.count(worked, { signal: AbortSignal.abort() }), { name: "AbortError" });
     await assert.rejects(worker.solve(worked, { signal: "stop" }), TypeError);
   });
 });
@@ -429,7 +465,7 @@ async function serve(dir) {
 describe("bundled by esbuild, in Chromium", () => {
   test("the module, batchStream and the worker (with an abort) answer in a page", async () => {
     writeFileSync(join(scratch, "app.mjs"), `
-      import { solve, count, batchStream, version } from "sumgrid";
+      import { solve, count, format, batchStream, version } from "sumgrid";
       import * as worker from "sumgrid/worker";
       window.answers = (async () => {
         const line = ${JSON.stringify(worked)};
@@ -438,8 +474,9 @@ describe("bundled by esbuild, in Chromium", () => {
         const long = worker.all(${JSON.stringify(openGrid)}, { signal: controller.signal });
         setTimeout(() => controller.abort(), 20);
         const aborted = await long.then(() => "answered", (e) => e.name);
-        return { solved: solve(line), counted: count(line), version, batch: await new Response(stream).text(),
-                 workerSolved: await worker.solve(line), aborted, after: await worker.count(line) };
+        return { solved: format("solve", solve(line)), counted: count(line), version,
+                 batch: await new Response(stream).text(), workerSolved: format("solve", await worker.solve(line)),
+                 aborted, after: await worker.count(line) };
       })();`);
     execFileSync(esbuild, ["app.mjs", "sumgrid/worker-thread", "--bundle", "--format=esm", "--outdir=dist",
                            "--entry-names=[name]", "--out-extension:.js=.mjs", "--log-level=warning"],
@@ -455,8 +492,8 @@ describe("bundled by esbuild, in Chromium", () => {
       await page.waitForFunction(() => window.answers !== undefined);
       const answers = await page.evaluate(() => window.answers);
       assert.deepEqual(failures, []);
-      assert.equal(answers.solved + "\n", nativeOutput(["--batch"], worked + "\n"));
-      assert.equal(answers.counted + "\n", nativeOutput(["--batch", "--count"], worked + "\n"));
+      assert.equal(answers.solved, nativeOutput([], worked + "\n"));
+      assert.equal(answers.counted, Number(nativeOutput(["--count"], worked + "\n")));
       assert.equal(answers.batch, nativeRun(["--batch", "--count"], awkwardBytes).stdout.toString("utf8"));
       assert.equal(answers.workerSolved, answers.solved);
       assert.equal(answers.aborted, "AbortError");

@@ -163,8 +163,8 @@ describe("served", () => {
       const digest = async (text) => [...new Uint8Array(await crypto.subtle.digest("SHA-256",
         new TextEncoder().encode(text)))].map((b) => b.toString(16).padStart(2, "0")).join("");
       try {
-        window.answers = { solved: sumgrid.solve(${JSON.stringify(worked)}),
-                           listed: await digest(sumgrid.all(${JSON.stringify(open)})) };
+        window.answers = { solved: sumgrid.format("solve", sumgrid.solve(${JSON.stringify(worked)})),
+                           listed: await digest(sumgrid.format("all", sumgrid.all(${JSON.stringify(open)}))) };
       } catch (error) {
         window.answers = { error: String(error) };
       }
@@ -176,9 +176,9 @@ describe("served", () => {
     await page.goto(`${server.url}/module.html`);
     await page.waitForFunction(() => window.answers !== undefined, { timeout: 60_000 });
     const answers = await page.evaluate(() => window.answers);
-    const listed = nativeOutput(["--all"], open + "\n").replace(/\n$/, "");
+    const listed = nativeOutput(["--all"], open + "\n");
     assert.deepEqual(answers, {
-      solved: nativeOutput(["--batch"], worked + "\n").replace(/\n$/, ""),
+      solved: nativeOutput([], worked + "\n"),
       listed: createHash("sha256").update(listed).digest("hex"),
     });
     assert.deepEqual(problems.filter((p) => !/favicon|404/.test(p)), []);

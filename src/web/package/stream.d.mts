@@ -92,15 +92,12 @@ export interface BatchErrorValue {
   readonly error: BatchLineFailure;
 }
 
-/** A grade as `--batch --grade --json` writes it. */
-export type BatchGrade = "easy" | "medium" | "hard" | "expert" | "beyond" | "none" | "several";
-
 /** A puzzle line's value in each mode, with its number in the whole input. */
 export interface BatchValues {
   /** The first completion's 16 cells, row by row, or null when there is none. */
   readonly solve: { readonly line: number; readonly completion: number[] | null };
   readonly count: { readonly line: number; readonly completions: number };
-  readonly grade: { readonly line: number; readonly grade: BatchGrade };
+  readonly grade: { readonly line: number; readonly grade: Grade };
 }
 
 /** Text in chunks (strings or UTF-8 bytes, split anywhere), as batchValues() reads it. */

@@ -3,33 +3,46 @@
 // a long call never holds up the caller's thread.
 //
 // Calls go to the worker one at a time, in the order they were made; the
-// rest wait here. A call's last argument may be `{ signal }`: when the signal
+// rest wait here. A call's options (its last argument) may hold a `signal`,
+// which stays on this side (the rest go to the worker): when the signal
 // aborts, a waiting call is dropped, and a running one's worker is
 // terminated (WebAssembly cannot be interrupted) and the calls after it go
-// to a fresh worker. Either way the promise rejects with a DOMException named
-// "AbortError".
+// to a fresh worker. Either way the promise rejects with the signal's reason,
+// as the platform's own functions do: a DOMException named "AbortError"
+// unless the caller gave another reason ("TimeoutError" for
+// AbortSignal.timeout()).
 import { SumgridError } from "./sumgrid.mjs";
 
-// The functions and how many arguments each takes before the options.
+// The functions and how many arguments each takes before its options: those
+// of all() ({ offset, max }) and generate() ({ difficulty }) hold the signal
+// too, the others' only it.
 const functions = new Map([
-  ["solve", 1], ["count", 1], ["batch", 2], ["all", 2], ["grade", 1], ["explain", 1], ["hint", 1],
-  ["steps", 1], ["hintSteps", 1], ["spare", 1], ["suggest", 1], ["generate", 3],
+  ["solve", 1], ["count", 1], ["batch", 2], ["all", 1], ["grade", 1], ["explain", 1], ["hint", 1],
+  ["spare", 1], ["suggest", 1], ["generate", 2],
 ]);
+// The functions whose options go on to the module's function (less the signal).
+const ownOptions = new Set(["all", "generate"]);
+
+// What a SumgridError carries across, beyond its message.
+export const errorFields = ["status", "output", "kind", "line", "position", "place", "found"];
 
 // An error as the worker sent it, made again on this side: a SumgridError
 // with its fields, or the built-in error of the same name.
-function remade({ name, message, status, output, line }) {
+function remade({ name, message, ...fields }) {
   if (name === "SumgridError") {
-    const error = new SumgridError(message, status, output);
-    if (line !== undefined) error.line = line;
+    const error = new SumgridError(message, fields.status, fields.output);
+    for (const field of errorFields.slice(2)) {
+      if (fields[field] !== undefined) error[field] = fields[field];
+    }
     return error;
   }
+  if (name === "AbortError") return new DOMException(message, "AbortError");
   const Kind = { TypeError, RangeError }[name] ?? Error;
   return new Kind(message);
 }
 
 function aborted(name) {
-  return new DOMException(`sumgrid: ${name}() was aborted`, "AbortError");
+  return new DOMException(`${name}() was aborted`, "AbortError");
 }
 
 // `spawn()` starts a worker and returns { post(message), terminate(),
@@ -60,7 +73,7 @@ export function workerFunctions(spawn) {
         worker = null;
         if (call !== null) {
           finish(call);
-          call.reject(error instanceof Error ? error : new Error("sumgrid: the worker failed", { cause: error }));
+          call.reject(error instanceof Error ? error : new Error("the worker failed", { cause: error }));
         }
         next();
       });
@@ -87,7 +100,7 @@ export function workerFunctions(spawn) {
       // An argument that cannot be sent to a worker (a function, a symbol)
       // is of the wrong type for every function.
       finish(call);
-      call.reject(new TypeError(`sumgrid: ${call.name}(): an argument cannot be sent to the worker`,
+      call.reject(new TypeError(`${call.name}(): an argument cannot be sent to the worker`,
                                 { cause: error }));
       next();
     }
@@ -102,23 +115,27 @@ export function workerFunctions(spawn) {
     } else {
       waiting.splice(waiting.indexOf(call), 1);
     }
-    call.reject(aborted(call.name));
+    call.reject(call.signal.reason ?? aborted(call.name));
     next();
   }
 
   function caller(name, arity) {
     return (...args) => {
-      let options = {};
-      const last = args[args.length - 1];
-      if (args.length > arity ||
-          (args.length > 0 && typeof last === "object" && last !== null && !Array.isArray(last))) {
-        options = args.pop() ?? {};
+      const options = args[arity];
+      let signal;
+      if (typeof options === "object" && options !== null && !Array.isArray(options)) {
+        ({ signal } = options);
+        if (ownOptions.has(name)) {
+          const { signal: _, ...rest } = options;
+          args[arity] = rest;
+        } else {
+          args.length = arity;
+        }
       }
-      const signal = options.signal;
       if (signal !== undefined && !(signal instanceof AbortSignal)) {
-        return Promise.reject(new TypeError(`sumgrid: ${name}(): signal must be an AbortSignal`));
+        return Promise.reject(new TypeError(`${name}(): signal must be an AbortSignal`));
       }
-      if (signal?.aborted) return Promise.reject(aborted(name));
+      if (signal?.aborted) return Promise.reject(signal.reason);
       return new Promise((resolve, reject) => {
         const call = { id: nextId++, name, args, resolve, reject, signal, onAbort: null };
         if (signal !== undefined) {

@@ -6,7 +6,7 @@ import { Worker } from "node:worker_threads";
 import { workerFunctions } from "./worker-client.mjs";
 import { workerStream } from "./worker-stream.mjs";
 
-export { SumgridError, version } from "./sumgrid.mjs";
+export { SumgridError, format, version } from "./sumgrid.mjs";
 
 function spawn(receive, crash) {
   // None of the process's options: the thread needs none, and Node refuses
@@ -21,7 +21,7 @@ function spawn(receive, crash) {
   };
 }
 
-export const { solve, count, batch, all, grade, explain, hint, steps, hintSteps, spare, suggest, generate } =
+export const { solve, count, batch, all, grade, explain, hint, spare, suggest, generate } =
   workerFunctions(spawn);
 
 // Its blocks answered in this many workers at once unless told otherwise.

@@ -2,23 +2,27 @@
 // by calling the module's function `name`, with { id, value } or, when it
 // throws, { id, error } holding what worker-client.mjs needs to make the
 // error again on the caller's side. `send(message, transfer)` posts it.
+// all()'s completions go back as an array: an iterator does not cross.
 import * as sumgrid from "./sumgrid.mjs";
+import { errorFields } from "./worker-client.mjs";
 
-const served = new Set(["solve", "count", "batch", "all", "grade", "explain", "hint", "steps",
-                        "hintSteps", "spare", "suggest", "generate", "batchLines"]);
+const served = new Map(["solve", "count", "batch", "grade", "explain", "hint", "spare", "suggest", "generate",
+                        "batchLines"].map((name) => [name, sumgrid[name]]));
+served.set("all", (...args) => [...sumgrid.all(...args)]);
 
 export function serve(send) {
   return ({ id, name, args }) => {
     if (!served.has(name)) {
-      send({ id, error: { name: "TypeError", message: `sumgrid: no function ${String(name)}` } });
+      send({ id, error: { name: "TypeError", message: `no function ${String(name)}` } });
       return;
     }
     let value;
     try {
-      value = sumgrid[name](...args);
+      value = served.get(name)(...args);
     } catch (error) {
-      const { name: kind, message, status, output, line } = error;
-      send({ id, error: { name: kind, message, status, output, line } });
+      const sent = { name: error?.name, message: error?.message };
+      for (const field of errorFields) sent[field] = error?.[field];
+      send({ id, error: sent });
       return;
     }
     // A block's answer and the block itself go back transferred, not

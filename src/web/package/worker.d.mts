@@ -3,34 +3,36 @@
 // returning a promise of what the function returns, or rejecting with what
 // it throws. One call runs at a time, in the order they were made.
 //
-// Each takes `{ signal }` last: when the signal aborts, the call rejects with
-// a DOMException named "AbortError"; a call that was running has its worker
+// Each takes `{ signal }` last (in all()'s and generate()'s own options):
+// values cross as plain objects (all()'s completions as an array; format()
+// is the module's, answered here). When the signal aborts, the call rejects with
+// the signal's reason (a DOMException named "AbortError" unless the caller
+// gave another); a call that was running has its worker
 // terminated, and the calls after it go on in a fresh worker.
-import type { BatchMode, BatchStreamOptions, Difficulty, Explanation, Hint, Whole } from "./sumgrid.mjs";
+import type {
+  AllOptions, BatchMode, BatchStreamOptions, Completion, Explanation, GenerateOptions, Generated, Grade, Hint,
+  PlacedValue, Puzzle, Spare, Suggestion,
+} from "./sumgrid.mjs";
 
-export { SumgridError, version } from "./sumgrid.mjs";
+export { SumgridError, format, version } from "./sumgrid.mjs";
 
 export interface CallOptions {
-  /** Aborts the call: it rejects with a DOMException named "AbortError". */
+  /** Aborts the call: it rejects with the signal's reason (a DOMException named "AbortError" unless another was given). */
   readonly signal?: AbortSignal;
 }
 
-export function solve(line: string, options?: CallOptions): Promise<string>;
-export function count(line: string, options?: CallOptions): Promise<string>;
+export function solve(puzzle: Puzzle, options?: CallOptions): Promise<Completion | null>;
+export function count(puzzle: Puzzle, options?: CallOptions): Promise<number>;
 export function batch(text: string, mode: BatchMode, options?: CallOptions): Promise<string>;
-export function all(line: string, options?: CallOptions): Promise<string>;
-export function all(line: string, max: Whole | undefined, options?: CallOptions): Promise<string>;
-export function grade(line: string, options?: CallOptions): Promise<string>;
-export function explain(line: string, options?: CallOptions): Promise<string>;
-export function hint(line: string, options?: CallOptions): Promise<string>;
-export function steps(line: string, options?: CallOptions): Promise<Explanation>;
-export function hintSteps(line: string, options?: CallOptions): Promise<Hint>;
-export function spare(line: string, options?: CallOptions): Promise<string>;
-export function suggest(line: string, options?: CallOptions): Promise<string>;
-export function generate(n: Whole, options?: CallOptions): Promise<string>;
-export function generate(n: Whole, seed: Whole | undefined, options?: CallOptions): Promise<string>;
-export function generate(n: Whole, seed: Whole | undefined, difficulty: Difficulty | undefined,
-                         options?: CallOptions): Promise<string>;
+/** The module's all() taken to its end in the worker: the completions as an array. */
+export function all(puzzle: Puzzle, options?: AllOptions & CallOptions): Promise<Completion[]>;
+export function grade(puzzle: Puzzle, options?: CallOptions): Promise<Grade>;
+export function explain(puzzle: Puzzle, options?: CallOptions): Promise<Explanation>;
+export function hint(puzzle: Puzzle, options?: CallOptions): Promise<Hint>;
+export function spare(puzzle: Puzzle, options?: CallOptions): Promise<Spare>;
+export function suggest(puzzle: Puzzle, options?: CallOptions): Promise<Suggestion | null>;
+/** The signal stops a running call (its worker is terminated). */
+export function generate(n: number | bigint, seed?: number | bigint, options?: GenerateOptions): Promise<Generated>;
 
 export interface WorkerBatchStreamOptions extends BatchStreamOptions {
   /** Aborts the stream: it errors with a DOMException named "AbortError". */

@@ -5,14 +5,14 @@
 import { workerFunctions } from "./worker-client.mjs";
 import { workerStream } from "./worker-stream.mjs";
 
-export { SumgridError, version } from "./sumgrid.mjs";
+export { SumgridError, format, version } from "./sumgrid.mjs";
 
 function spawn(receive, crash) {
   const worker = new Worker(new URL("./worker-thread.mjs", import.meta.url), { type: "module" });
   worker.onmessage = (event) => receive(event.data);
   worker.onerror = (event) => {
     event.preventDefault();
-    crash(new Error(`sumgrid: the worker failed: ${event.message}`));
+    crash(new Error(`the worker failed: ${event.message}`));
   };
   return {
     post: (message, transfer) => worker.postMessage(message, transfer),
@@ -21,7 +21,7 @@ function spawn(receive, crash) {
   };
 }
 
-export const { solve, count, batch, all, grade, explain, hint, steps, hintSteps, spare, suggest, generate } =
+export const { solve, count, batch, all, grade, explain, hint, spare, suggest, generate } =
   workerFunctions(spawn);
 
 // Its blocks answered in this many workers at once unless told otherwise.

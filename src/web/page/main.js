@@ -882,10 +882,9 @@ button("check").addEventListener("click", () => {
 // Suggest a given: the program's given for a puzzle with several
 // completions, added as one step that Undo takes back.
 button("suggest").addEventListener("click", () => withPuzzle(() => {
-  const { given, completions } = suggestion(api, state.game);
-  if (!given) { say(`Nothing to suggest: the puzzle has ${completions === 0 ? "no completion" : completionWords(completions)}.`); return; }
-  change(moves.editField(state.game, fieldOf(given), String(given.value)),
-         `Suggested: ${cellWords(given)} is ${given.value}. Undo takes it back.`);
+  const { given, text } = suggestion(api, state.game);
+  if (!given) { say(`${capital(text)}.`); return; }
+  change(moves.editField(state.game, fieldOf(given), String(given.value)), `Suggested: ${text}. Undo takes it back.`);
 }));
 
 // ------------------------------------------------------------ Hint

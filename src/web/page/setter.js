@@ -43,6 +43,7 @@ export function showCheck(answer, playing) {
   });
 }
 
-// The program's suggestion for the puzzle: {given: {row, column, value}},
-// or {given: null, completions} when it has nothing to suggest.
+// The program's suggestion for the puzzle: {given: {row, column, value},
+// text}, or {given: null, completions, text} when it has nothing to suggest;
+// the text is the program's sentence for either.
 export const suggestion = (api, game) => api.value("suggest", puzzleLine(game));
