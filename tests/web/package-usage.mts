@@ -1,6 +1,6 @@
 // How a TypeScript program uses the installed package, by its names only:
 // each line must compile under strict, and each marked misuse must not.
-import { all, batchLines, batchStream, count, format, generate, solve, SumgridError, version } from "sumgrid";
+import { all, batchLines, batchStream, batchValues, count, format, generate, solve, SumgridError, version } from "sumgrid";
 import type { BatchLineError, Completion, Explanation, Generated } from "sumgrid";
 import * as worker from "sumgrid/worker";
 
@@ -28,9 +28,23 @@ const error: typeof SumgridError = worker.SumgridError;
 const inWorkers: TransformStream<string | Uint8Array, Uint8Array> =
   worker.batchStream("solve", { threads: 2, signal: controller.signal, onError: (e) => void lines.push(e.line) });
 const block: Uint8Array = batchLines(new TextEncoder().encode(line), "count", 3).output;
+async function counts(input: ReadableStream<Uint8Array>): Promise<(number | string)[]> {
+  const answers: (number | string)[] = [];
+  for await (const value of batchValues(input, "count")) {
+    answers.push("error" in value ? `${value.line}: ${value.error.place ?? value.error.message}` : value.completions);
+  }
+  for await (const value of batchValues([line, new TextEncoder().encode(line)], "solve")) {
+    if (!("error" in value) && value.completion !== null) answers.push(value.completion[0]);
+    // @ts-expect-error: a solve's value has no count
+    if (!("error" in value)) answers.push(value.completions);
+  }
+  return answers;
+}
 
 // @ts-expect-error: not one of the batch modes
 batchStream("explain");
+// @ts-expect-error: not one of the batch modes
+batchValues(line, "explain");
 // @ts-expect-error: onError is given an error, not text
 batchStream("solve", { onError: (text: number) => text });
 // @ts-expect-error: a stream's output is bytes
@@ -44,4 +58,4 @@ worker.solve(line, controller.signal);
 // @ts-expect-error: generate()'s signal goes in its own options
 worker.generate(3, 7n, { difficulty: "easy" }, { signal: controller.signal });
 
-export { solved, counted, listed, made, text, workerText, named, stream, piped, inWorker, paged, generated, explained, error, inWorkers, block, wrongOutput, notAwaited };
+export { solved, counted, listed, made, text, workerText, named, stream, piped, inWorker, paged, generated, explained, error, inWorkers, block, counts, wrongOutput, notAwaited };

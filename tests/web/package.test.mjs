@@ -196,6 +196,27 @@ describe("batchStream against --batch, byte for byte", () => {
     }
   });
 
+  test("a chunk of many blocks, and lines longer than a block: the file's answers and line numbers", async () => {
+    const { bytes } = largeFile();
+    // A comment and a bad line of some 600 KB each, longer than a block,
+    // between puzzles, and one as the last line without its line break.
+    const long = new TextEncoder().encode(
+      `${worked}\n# ${"c".repeat(600_000)}\n${worked}\n${"7 ".repeat(300_000)}\n${several}\n${"# x".repeat(200_000)}`);
+    for (const file of [bytes, long]) {
+      const halves = [file.subarray(0, file.length >> 1), file.subarray(file.length >> 1)];
+      for (const [mode, args] of modes) {
+        const expected = nativeRun(args, file);
+        for (const [make, chunks] of [[sumgrid.batchStream, [file]], [sumgrid.batchStream, halves],
+                                      [worker.batchStream, [file]]]) {
+          const { output, errors } = await streamed(mode, chunks, make);
+          assert.ok(output.equals(expected.stdout), `${mode}: the output differs`);
+          assert.equal(errors.map((e) => e.message + "\n").join(""), expected.stderr);
+        }
+        assert.deepEqual(await valuesOf([file], mode), nativeValues(args, file));
+      }
+    }
+  });
+
   test("from file to file under Node, through Readable.toWeb and Writable.toWeb", async () => {
     const input = join(scratch, "in.txt"), output = join(scratch, "out.txt");
     writeFileSync(input, awkwardBytes);
@@ -210,6 +231,77 @@ describe("batchStream against --batch, byte for byte", () => {
     assert.throws(() => sumgrid.batchStream("solve", { onError: "log" }), TypeError);
     await assert.rejects(streamed("solve", [worked, 7]), TypeError);
     assert.equal(sumgrid.format("solve", sumgrid.solve(worked)), nativeOutput([], worked + "\n"));
+  });
+});
+
+// The values batchValues(input, mode) yields, all of them.
+async function valuesOf(input, mode) {
+  const values = [];
+  for await (const value of sumgrid.batchValues(input, mode)) values.push(value);
+  return values;
+}
+// The native program's `--batch --json` lines for `bytes`, parsed.
+function nativeValues(args, bytes) {
+  const { stdout } = nativeRun([...args, "--json"], bytes);
+  return stdout.toString("utf8").split("\n").filter((line) => line !== "").map((line) => JSON.parse(line));
+}
+
+describe("batchValues against --batch --json, a value a line", () => {
+  for (const [mode, args] of modes) {
+    const expected = nativeValues(args, awkwardBytes);
+    test(`${mode}: the awkward file, as bytes split in two at every byte, one byte a chunk, and as strings`, async () => {
+      const splits = [[awkwardBytes], Array.from(awkwardBytes, (b) => Uint8Array.of(b))];
+      for (let k = 0; k <= awkwardBytes.length; ++k) splits.push([awkwardBytes.subarray(0, k), awkwardBytes.subarray(k)]);
+      for (let k = 0; k <= awkward.length; ++k) splits.push([awkward.slice(0, k), awkward.slice(k)]);
+      for (const chunks of splits) assert.deepEqual(await valuesOf(chunks, mode), expected);
+    });
+  }
+
+  test("a bad line is an error value with its line, message, position and place, and the lines after it are answered", async () => {
+    const values = await valuesOf(awkward, "count");
+    // The awkward file's puzzle lines are 1, 5, 8, 9 and 15; lines 6, 7, 10,
+    // 11, 12 and 13 are not puzzles (see batchStream's test).
+    assert.deepEqual(values.map((v) => v.line), [1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15]);
+    assert.deepEqual(values.filter((v) => "error" in v).map((v) => v.line), [6, 7, 10, 11, 12, 13]);
+    const byLine = new Map(values.map((v) => [v.line, v]));
+    // Lines 1, 5 and 15 are the worked puzzle; line 9 has no completion.
+    assert.equal(byLine.get(5).completions, byLine.get(1).completions);
+    assert.equal(byLine.get(15).completions, byLine.get(1).completions);
+    assert.equal(byLine.get(9).completions, 0);
+    // "1 2 3": the line ends where its fourth number, a target, should be.
+    const ended = byLine.get(6).error;
+    assert.deepEqual([ended.kind, ended.position, ended.found, ended.line], ["end_of_line", 4, null, 6]);
+    assert.ok(ended.place.startsWith("the target of ") && ended.message.includes(ended.place));
+    // "8e": the 11th number, the first cell, is not a whole number.
+    const word = byLine.get(13).error;
+    assert.deepEqual([word.position, word.place, word.line], [11, "the cell in row 1, column 1", 13]);
+    const { stderr } = nativeRun(["--batch", "--count"], awkwardBytes);
+    assert.deepEqual(values.filter((v) => "error" in v).map((v) => `sumgrid: line ${v.line}: ${v.error.message}\n`).join(""),
+                     stderr);
+  });
+
+  test("a file of several MiB in random chunks, from a ReadableStream and an async iterable: the file's values and line numbers", async () => {
+    const { bytes, chunks } = largeFile();
+    for (const [mode, args] of modes) {
+      const expected = nativeValues(args, bytes);
+      const stream = new ReadableStream({
+        start(controller) {
+          for (const chunk of chunks) controller.enqueue(chunk);
+          controller.close();
+        },
+      });
+      assert.deepEqual(await valuesOf(stream, mode), expected, `${mode}: from a ReadableStream`);
+    }
+    const fromFile = join(scratch, "values.txt");
+    writeFileSync(fromFile, bytes);
+    const counts = await valuesOf(createReadStream(fromFile, { highWaterMark: 65_537 }), "count");
+    assert.deepEqual(counts, nativeValues(["--batch", "--count"], bytes));
+  });
+
+  test("a bad mode, input or chunk is a TypeError", async () => {
+    for (const mode of ["explain", "Solve", 0, undefined]) await assert.rejects(valuesOf(worked, mode), TypeError);
+    for (const input of [7, null, undefined, {}]) await assert.rejects(valuesOf(input, "solve"), TypeError);
+    await assert.rejects(valuesOf([worked, 7], "solve"), TypeError);
   });
 });
 

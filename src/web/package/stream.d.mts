@@ -51,7 +51,7 @@ export function batchLines(bytes: Uint8Array, mode: BatchMode, firstLine?: numbe
  * LF); out, the bytes the program writes on standard output for the same
  * input, in chunks of whole lines: an answer for each puzzle line, nothing for
  * a blank or comment line, "error" for a bad line (whose message goes to
- * `onError`). Memory stays within a block of about 1 MiB and the longest
+ * `onError`). Memory stays within a block of at most 256 KiB, a chunk and the longest
  * line, whatever the input's size. Throws a TypeError for a mode that is not
  * one of the three or options that are not an object; the stream errors with
  * a TypeError for a chunk that is neither a string nor a Uint8Array, and as
@@ -69,3 +69,62 @@ export function batchStream(
   mode: BatchMode,
   options?: BatchStreamOptions,
 ): TransformStream<string | Uint8Array, Uint8Array>;
+
+/** Where a bad line of a batch went wrong, as `--batch --json` says it. */
+export interface BatchLineFailure {
+  /** The program's message for it, without "sumgrid: line N: ". */
+  readonly message: string;
+  readonly kind:
+    | "not_an_integer" | "out_of_range" | "end_of_input" | "end_of_line" | "too_many_numbers"
+    | "trailing_text" | "comment" | "utf16" | "after_puzzle";
+  /** Which input number, 1 to 26 (27 for text after the 26th); null when none applies. */
+  readonly position: number | null;
+  /** That number's name ("the target of row 2"); null when position is not 1 to 26. */
+  readonly place: string | null;
+  /** The offending text, quoted as in the message; null when there is none. */
+  readonly found: string | null;
+  readonly line: number | null;
+}
+
+/** A bad line's value: its number in the whole input, counted from 1, and what was wrong. */
+export interface BatchErrorValue {
+  readonly line: number;
+  readonly error: BatchLineFailure;
+}
+
+/** A puzzle line's value in each mode, with its number in the whole input. */
+export interface BatchValues {
+  /** The first completion's 16 cells, row by row, or null when there is none. */
+  readonly solve: { readonly line: number; readonly completion: number[] | null };
+  readonly count: { readonly line: number; readonly completions: number };
+  readonly grade: { readonly line: number; readonly grade: Grade };
+}
+
+/** Text in chunks (strings or UTF-8 bytes, split anywhere), as batchValues() reads it. */
+export type BatchInput =
+  | string
+  | Uint8Array
+  | ReadableStream<string | Uint8Array>
+  | Iterable<string | Uint8Array>
+  | AsyncIterable<string | Uint8Array>;
+
+/**
+ * `sumgrid --batch --json` (with --count or --grade for those modes) over an
+ * input, one value at a time: for each puzzle line, in order, its value with
+ * its line number; for each bad line an error value, and the lines after it
+ * still answered; nothing for a blank or comment line. The input is read a
+ * block of at most 256 KiB at a time, so memory stays within a block, a chunk and the
+ * longest line whatever the input's size. Throws a TypeError (when the
+ * iteration starts) for a mode that is not one of the three or an input
+ * that is none of the above, and for a chunk that is neither a string nor
+ * a Uint8Array.
+ *
+ *   for await (const value of batchValues(Readable.toWeb(createReadStream(input)), "count")) {
+ *     if ("error" in value) console.log(value.line, value.error.message);
+ *     else console.log(value.line, value.completions);
+ *   }
+ */
+export function batchValues<M extends BatchMode>(
+  input: BatchInput,
+  mode: M,
+): AsyncGenerator<BatchValues[M] | BatchErrorValue, void, undefined>;

@@ -9,9 +9,9 @@
 // fails, or when `signal` aborts (the stream then errors with an
 // AbortError).
 import { SumgridError } from "./sumgrid.mjs";
-import { LineBlocks, lineFeeds, streamOptions } from "./line-blocks.mjs";
+import { LineBlocks, joined, lineFeeds, streamOptions } from "./line-blocks.mjs";
 
-const blockBytes = 1 << 20;
+const blockBytes = 1 << 18;
 const modes = new Set(["solve", "count", "grade"]);
 
 export function workerStream(spawn, defaultThreads) {
@@ -65,16 +65,31 @@ export function workerStream(spawn, defaultThreads) {
       inFlight.push(new Promise((resolve, reject) => waiting.set(id, { resolve, reject })));
       workers[k].post({ id, name: "batchLines", args: [block, mode, firstLine] }, [block.buffer]);
     }
-    // Hands on answers until at most `left` blocks are in flight.
-    async function handOn(controller, left) {
+    // Takes answers, in order, until at most `left` blocks are in flight,
+    // their outputs pushed on `outputs`.
+    async function receiveUntil(left, outputs) {
       while (inFlight.length > left) {
         const { output, errors } = await inFlight.shift();
-        if (output.length > 0) controller.enqueue(output);
+        if (output.length > 0) outputs.push(output);
         if (onError === undefined) continue;
         for (const { line, message } of errors) {
           onError(Object.assign(new SumgridError(message, 1, "error"), { line }));
         }
       }
+    }
+    // Sends the blocks `ending` gives (see LineBlocks.next()), at most two
+    // a worker in flight, and hands on the answers it waited for, then
+    // those of all blocks when `ending`, as one chunk: a chunk out for each
+    // chunk in, not one for each block, so that a file written a chunk a
+    // turn keeps up.
+    async function handOn(controller, ending) {
+      const outputs = [];
+      for (let block = blocks.next(ending); block !== null; block = blocks.next(ending)) {
+        send(block);
+        await receiveUntil(2 * threads - 1, outputs);
+      }
+      if (ending) await receiveUntil(0, outputs);
+      if (outputs.length > 0) controller.enqueue(joined(outputs));
     }
     let onAbort = null;
     return new TransformStream({
@@ -90,12 +105,10 @@ export function workerStream(spawn, defaultThreads) {
       },
       async transform(chunk, controller) {
         try {
-          const block = blocks.push(chunk);
-          if (block === false) {
+          if (!blocks.add(chunk)) {
             throw new TypeError("sumgrid: batchStream(): a chunk must be a string or a Uint8Array");
           }
-          if (block !== null) send(block);
-          await handOn(controller, 2 * threads - 1);
+          await handOn(controller, false);
         } catch (error) {
           stop(error);
           throw stopped;
@@ -103,9 +116,7 @@ export function workerStream(spawn, defaultThreads) {
       },
       async flush(controller) {
         try {
-          const block = blocks.end();
-          if (block !== null) send(block);
-          await handOn(controller, 0);
+          await handOn(controller, true);
         } catch (error) {
           stop(error);
           throw stopped;
