@@ -1142,4 +1142,4 @@ ready.then(() => {
   document.documentElement.dataset.ready = "yes";
   window.sumgridReadyAt = performance.now();
 });
-window.sumgridPage = { ready, makeSheet, elapsed: () => clock.elapsed() };
+window.sumgridPage = { ready, makeSheet, elapsed: () => clock.elapsed(), runsOn: () => runner?.where() };

@@ -128,5 +128,6 @@ export function taskRunner(api, bytes) {
       sent.then(() => { if (pending.has(id)) made.postMessage({ id, task, args }); });
     });
   }
-  return { run, stop, busy: () => pending.size > 0 };
+  // where(): "worker", or "page" once no worker could be made.
+  return { run, stop, where: () => (workerless ? "page" : "worker") };
 }
