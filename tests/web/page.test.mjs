@@ -786,16 +786,17 @@ describe("long calls", () => {
   const pressAndType = (page, press) => page.evaluate((id) => {
     document.getElementById(id).click();
     const working = document.documentElement.dataset.working;
-    const busy = document.getElementById(id === "go-page" ? "all" : id).getAttribute("aria-busy");
+    const shows = document.getElementById(id === "go-page" ? "all" : id);
     const seed = document.getElementById("seed");
     seed.value = "77";
     seed.dispatchEvent(new Event("input"));
-    return { working, busy, hint: document.getElementById("seed-hint").textContent };
+    return { working, busy: shows.getAttribute("aria-busy"), label: shows.textContent,
+             hint: document.getElementById("seed-hint").textContent };
   }, press);
   // Counts the page's timer ticks that come while a call is under way.
   const countTicks = () => {
     window.ticksWhileWorking = 0;
-    setInterval(() => { if (document.documentElement.dataset.working) window.ticksWhileWorking += 1; }, 1);
+    setInterval(() => { if (document.documentElement?.dataset.working) window.ticksWhileWorking += 1; }, 1);
   };
   for (const where of ["file", "http"]) {
     const opened = where === "file" ? "opened from its file" : "opened over HTTP";
@@ -809,10 +810,10 @@ describe("long calls", () => {
       const pages = Math.ceil(all.length / 6);
       await page.$eval("#page-number", (e, n) => { e.value = String(n); }, pages);
       assert.deepEqual(await pressAndType(page, "go-page"),
-                       { working: "all", busy: "true", hint: "New uses seed 77." });
+                       { working: "all", busy: "true", label: "Stop", hint: "New uses seed 77." });
       await settled(page);
       assert.deepEqual(await shown(page), all.slice((pages - 1) * 6));
-      assert.equal(await page.$eval("#all", (e) => e.getAttribute("aria-busy")), null);
+      assert.deepEqual(await page.$eval("#all", (e) => [e.getAttribute("aria-busy"), e.textContent]), [null, "All"]);
       assert.deepEqual(page.problems, []);
       await page.close();
       await server?.close();
@@ -822,13 +823,14 @@ describe("long calls", () => {
       const page = await open("", server ? `${server.url}/index.html` : pageUrl, countTicks);
       await page.$eval("#sheet-count", (e) => { e.value = "500000"; });
       assert.deepEqual(await pressAndType(page, "print"),
-                       { working: "print", busy: "true", hint: "New uses seed 77." });
+                       { working: "print", busy: "true", label: "Stop", hint: "New uses seed 77." });
       assert.match(await statusText(page), /^Making 500000 puzzles/);
       await page.waitForFunction(() => window.ticksWhileWorking >= 5);
       assert.equal(await page.evaluate(() => window.sumgridPage.runsOn()), "worker");
       await page.click("#print");
       assert.equal(await page.evaluate(() => document.documentElement.dataset.working ?? null), null);
       assert.equal(await statusText(page), "Printing stopped.");
+      assert.equal(await page.$eval("#print", (e) => e.textContent), "Print");
       assert.equal(await page.evaluate(() => window.printCalls), 0);
       assert.equal(await page.$$eval(".sheet-page", (pages) => pages.length), 0);
       // The next call starts a fresh worker, and its sheet is the program's.

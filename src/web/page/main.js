@@ -44,15 +44,16 @@ const ready = createSumgridWasm().then((wasm) => {
   runner = taskRunner(api, sumgridWasmBytes);
 });
 
-// The long call under way, {id, token}: its button (by id) shows it is
-// working, and pressed again stops it. One at a time: a new one stops the
-// last.
+// The long call under way, {id, token, label}: its button (by id) shows it
+// is working, named Stop, and pressed again stops it. One at a time: a new
+// one stops the last.
 let working = null;
 let workTokens = 0;
 function endWork() {
   if (!working) return;
   const b = button(working.id);
   b.removeAttribute("aria-busy");
+  b.textContent = working.label;
   delete document.documentElement.dataset.working;
   working = null;
 }
@@ -68,8 +69,10 @@ function stopWork() {
 function work(id, words, task, args) {
   stopWork();
   const token = ++workTokens;
-  working = { id, token };
-  button(id).setAttribute("aria-busy", "true");
+  const b = button(id);
+  working = { id, token, label: b.textContent };
+  b.setAttribute("aria-busy", "true");
+  b.textContent = "Stop";
   document.documentElement.dataset.working = id;
   const before = status.textContent;
   say(words);
@@ -626,7 +629,7 @@ function showCompletions(grids) {
 // main thread: a far page of a puzzle with millions passes over all before
 // it. Then `done(total)`.
 function listPage(line, first, done = () => {}) {
-  work("all", "Listing the completions… press All again to stop.", "listing", [line, first, pageSize])
+  work("all", "Listing the completions… (Stop ends it)", "listing", [line, first, pageSize])
     .then(({ total, grids }) => {
       state.listing = { line, total, first };
       showCompletions(grids);
@@ -1077,7 +1080,7 @@ const sheetCount = () => document.getElementById("sheet-count").value.trim();
 function makeSheet(n = sheetCount()) {
   const seed = nextSeed();
   const level = difficulty.value;
-  return work("print", `Making ${n} puzzles… press Print again to stop.`, "sheet",
+  return work("print", `Making ${n} puzzles… (Stop ends it)`, "sheet",
               [String(n), seed, level || undefined])
     .then(({ values, completions }) => {
       const made = madePuzzles(values);
