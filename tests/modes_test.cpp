@@ -272,5 +272,70 @@ INSTANTIATE_TEST_SUITE_P(
                                414}),
     testing::case_name);
 
+// The completions from number first + 1, at most `limit` of them, as the
+// plain search meets them: as text, and as JSON Lines with their own numbers.
+struct PlainPage {
+  std::string text;
+  std::string json;
+};
+PlainPage paged_by_plain(const testing::Puzzle& p, std::uint64_t first, std::uint64_t limit) {
+  Grid grid = testing::make_grid(p.cells);
+  PlainPage page;
+  std::uint64_t n = 0;
+  std::uint64_t written = 0;
+  plain::for_each_completion(grid, p.targets, [&](const Grid& completed) {
+    if (++n <= first) return true;
+    if (written++ > 0) page.text += '\n';
+    page.text += format_grid(completed);
+    page.json += "{\"number\":" + std::to_string(n) + ",\"completion\":[";
+    for (int row = 0; row < 4; ++row) {  // row by row, as the JSON has them
+      for (int column = 0; column < 4; ++column) {
+        const int value = completed.values.at(static_cast<std::size_t>(cell_index(row, column)));
+        page.json += (row + column > 0 ? "," : "") + std::to_string(value);
+      }
+    }
+    page.json += "]}\n";
+    return written < limit;
+  });
+  return page;
+}
+
+struct OffsetCase {
+  const char* name;
+  std::uint64_t first;
+  std::optional<std::uint64_t> limit;
+};
+
+class ListOffsetTest : public ::testing::TestWithParam<OffsetCase> {};
+
+// The "many" puzzle above: 414 completions.
+const testing::Puzzle kMany{testing::kExampleTargets,
+                            {8, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 9}};
+
+TEST_P(ListOffsetTest, PassesOverTheFirstAndKeepsTheNumbers) {
+  const OffsetCase& c = GetParam();
+  ASSERT_EQ(plain::count_completions(testing::make_grid(kMany.cells), kMany.targets), 414U);
+  const PlainPage expected = paged_by_plain(kMany, c.first, c.limit.value_or(~std::uint64_t{0}));
+  for (const Format format : {Format::text, Format::json}) {
+    std::stringbuf in(testing::puzzle_text(kMany));
+    StringSink out;
+    StringSink err;
+    EXPECT_EQ(list_completions(in, c.limit, out, err, format, c.first), kOk);
+    EXPECT_EQ(out.text(), format == Format::text ? expected.text : expected.json)
+        << (format == Format::text ? "text" : "JSON");
+    EXPECT_EQ(err.text(), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ListOffsetTest,
+                         ::testing::Values(OffsetCase{"none", 0, 6},
+                                           OffsetCase{"none_all", 0, std::nullopt},
+                                           OffsetCase{"inside", 100, 6},
+                                           OffsetCase{"inside_to_the_end", 400, std::nullopt},
+                                           OffsetCase{"the_last_one", 413, 6},
+                                           OffsetCase{"at_the_end", 414, 6},
+                                           OffsetCase{"past_the_end", 1000, std::nullopt}),
+                         testing::case_name);
+
 }  // namespace
 }  // namespace sumgrid

@@ -273,7 +273,7 @@ void CountAnswer::render(Format format, Rendering& out) const {
 
 void ListedCompletion::render(Format format, Rendering& out) const {
   if (format == Format::text) {
-    if (number > 1) out.append('\n');
+    if (after_another) out.append('\n');
     out.append(format_grid(completion));
     return;
   }

@@ -132,10 +132,12 @@ struct CountAnswer {
 };
 
 // all: the `number`-th completion (from 1). Text: its four rows, after an
-// empty line when it is not the first. JSON: {"number":k,"completion":[16]}.
+// empty line when it is not the first written (`after_another`). JSON:
+// {"number":k,"completion":[16]}.
 struct ListedCompletion {
   std::uint64_t number = 1;
   Grid completion;
+  bool after_another = false;
   void render(Format format, Rendering& out) const;
 };
 

@@ -18,7 +18,7 @@ const std::array<ModeRow, 10> kModes{{
      }},
     {Mode::list, "all", Reads::puzzle, Takes::limit, std::nullopt,
      [](std::streambuf& in, const Options& options, TextSink& out, TextSink& err) {
-       return list_completions(in, options.limit, out, err, options.format);
+       return list_completions(in, options.limit, out, err, options.format, options.first);
      }},
     {Mode::batch, "batch", Reads::lines, Takes::answer, std::nullopt,
      [](std::streambuf& in, const Options& options, TextSink& out, TextSink& err) {

@@ -38,6 +38,9 @@ struct ModeOptions {
   Shape shape;                                         // generate: the givens' symmetry and count
   std::uint64_t first_line = 1;  // batch: the number of its input's first line, in messages
   Format format = Format::text;  // every mode: its answer as text or as JSON (answers.hpp)
+  // list: the completions passed over before the first listed; the listed
+  // keep their own numbers (the page's and the module's paging).
+  std::uint64_t first = 0;
 };
 
 // Which of ModeOptions a mode takes.

@@ -33,24 +33,31 @@ bool write_answer(const Answer& answer, Format format, TextSink& output) {
   return output.write(out.text());
 }
 
-// Writes each completion it is shown.
+// Writes each completion it is shown after the first `passed` of them, which
+// it only counts (nothing is rendered for them), until it has written
+// `limit`.
 class GridLister final : public CompletionVisitor {
  public:
-  GridLister(TextSink& output, std::optional<std::uint64_t> limit, Format format)
-      : output_(output), limit_(limit), format_(format) {}
+  GridLister(TextSink& output, std::uint64_t passed, std::optional<std::uint64_t> limit,
+             Format format)
+      : output_(output), passed_(passed), limit_(limit), format_(format) {}
 
   bool visit(const Grid& completed) override {
+    ++seen_;
+    if (seen_ <= passed_) return true;
     out_.clear();
-    ++listed_;
-    ListedCompletion{listed_, completed}.render(format_, out_);
-    return output_.write(out_.text()) && (!limit_ || listed_ < *limit_);
+    ListedCompletion{seen_, completed, written_ > 0}.render(format_, out_);
+    ++written_;
+    return output_.write(out_.text()) && (!limit_ || written_ < *limit_);
   }
 
  private:
   TextSink& output_;
+  std::uint64_t passed_;
   std::optional<std::uint64_t> limit_;
   Format format_;
-  std::uint64_t listed_ = 0;
+  std::uint64_t seen_ = 0;
+  std::uint64_t written_ = 0;
   Rendering out_;
 };
 
@@ -101,11 +108,12 @@ ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& error
 }
 
 ExitStatus list_completions(std::streambuf& input, std::optional<std::uint64_t> limit,
-                            TextSink& output, TextSink& errors, Format format) {
+                            TextSink& output, TextSink& errors, Format format,
+                            std::uint64_t first) {
   Grid grid;
   Targets targets{};
   if (!read_one(input, grid, targets, format, output, errors)) return ExitStatus::failure;
-  GridLister lister(output, limit, format);
+  GridLister lister(output, first, limit, format);
   for_each_completion(grid, targets, lister);
   return ExitStatus::success;
 }

@@ -74,12 +74,15 @@ inline ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink
   return count_puzzle(input, output, errors, Format::text);
 }
 
-// Writes the puzzle's completions in search order, at most
-// `limit` of them (all when none is given), each as the four rows of the
-// run without options, with an empty line between two grids. Memory stays
-// constant however many there are.
+// Writes the puzzle's completions in search order, from the one after the
+// first `first` (which are counted, not written), at most `limit` of them
+// (all when none is given), each as the four rows of the run without
+// options, with an empty line between two grids; with JSON each keeps its
+// number among all the completions. Memory stays constant however many
+// there are.
 ExitStatus list_completions(std::streambuf& input, std::optional<std::uint64_t> limit,
-                            TextSink& output, TextSink& errors, Format format = Format::text);
+                            TextSink& output, TextSink& errors, Format format = Format::text,
+                            std::uint64_t first = 0);
 
 // Reads one puzzle per line (see read_puzzle_line; a byte-order mark at the
 // start of the first line is skipped) and writes one line per puzzle line, in

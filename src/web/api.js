@@ -164,7 +164,10 @@ function sumgridApi(wasm) {
   // JSON, parsed.
   const byTakes = {
     nothing: (mode, parse) => (line) => runMode(mode, parse, line, null, null, null),
-    limit: (mode, parse) => (line, max) => runMode(mode, parse, line, max ?? null, null, null),
+    // `first`: the completions to pass over before listing (the listed keep
+    // their own numbers).
+    limit: (mode, parse) => (line, max, first) =>
+      runMode(mode, parse, line, max ?? null, first ?? null, null),
     answer: (mode, parse) => (text, kind) => {
       const size = copyInOne(text);  // first: it may move `scratch`
       return batchAt(size, answerNumber.get(kind), parse);

@@ -136,7 +136,9 @@ extern "C" {
 // solve() knows it, so no strlen() on the hot path. The mode takes what its
 // row says: a batch's `batch_answer` (BatchAnswer's number); a limit in `first`, a
 // null one meaning no --max (an empty one is --max '', refused as the
-// program does); or the puzzles, the seed and the difficulty in `first`,
+// program does), and the completions to pass over before listing in
+// `second` (null: none; the page's and the module's paging, which the
+// command line does not offer); or the puzzles, the seed and the difficulty in `first`,
 // `second` and `third`, a null difficulty leaving --difficulty out. A mode
 // that reads nothing ignores `text`. A batch's text may be a block of whole
 // lines of a file whose first line is line `first_line` (1 to 2^53, as
@@ -164,6 +166,11 @@ int sumgrid_run(int mode, const char* text, std::uint32_t size, int batch_answer
       if (first != nullptr) {
         options.limit = argument("--max", first, 1, "a count");
         if (!options.limit) return finish(ExitStatus::usage);
+      }
+      if (second != nullptr) {
+        const auto passed = argument("the offset", second, 0, "a count");
+        if (!passed) return finish(ExitStatus::usage);
+        options.first = *passed;
       }
       break;
     case sumgrid::Takes::generation: {

@@ -12,13 +12,26 @@ import { deflateRawSync } from "node:zlib";
 
 const [runtime, wasm, out] = process.argv.slice(2);
 const deflated = deflateRawSync(readFileSync(wasm), { level: 9 }).toString("base64");
-// The runtime's factory, given the inflated WebAssembly (wasmBinary), so
-// that it neither decodes nor fetches one of its own.
+// The runtime and api.js are written inside sumgridEngine(), which gives
+// their factory and sumgridApi: the page starts its worker from that
+// function's own source text (page/worker.js), so the script holds the
+// engine once. The WebAssembly, inflated once, is a promise of its bytes
+// (sumgridWasmBytes), which the page hands its worker; createSumgridWasm()
+// starts the runtime on them, so that it neither decodes nor fetches one of
+// its own.
 const start = `
+var { createSumgridWasm, sumgridApi, SumgridError } = sumgridEngine();
+var sumgridWasmBytes = null;
 createSumgridWasm = ((create, deflated) => () => {
   const bytes = Uint8Array.from(atob(deflated), (c) => c.charCodeAt(0));
   const inflated = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw"));
-  return new Response(inflated).arrayBuffer().then((wasmBinary) => create({ wasmBinary }));
+  sumgridWasmBytes ??= new Response(inflated).arrayBuffer();
+  return sumgridWasmBytes.then((wasmBinary) => create({ wasmBinary }));
 })(createSumgridWasm, "${deflated}");
 `;
-writeFileSync(out, readFileSync(runtime, "utf8") + start);
+const engine = `function sumgridEngine() {
+${readFileSync(runtime, "utf8")}
+return { createSumgridWasm, sumgridApi, SumgridError };
+}
+`;
+writeFileSync(out, engine + start);

@@ -191,19 +191,17 @@ export const hint = onPuzzle("hint", ({ kind, steps, placed, searched, in_the_wa
 export const spare = onPuzzle("spare", ({ completions, grade, spare, text }) => ({ completions, grade, spare, text }));
 export const suggest = onPuzzle("suggest", ({ given, text }) => (given === null ? null : { ...given, text }));
 
-// The completions come from the program's list mode in pages: the first
-// `firstPage` past the offset, then each call asking for twice as many as
-// the last, from the first completion (the list has no other start), so that
-// the work is at most about twice that of listing up to the last completion
-// taken, and nothing is listed long before it is asked for.
+// The completions come from the program's list mode in pages, each past the
+// ones before it (the list passes over them without writing them): the
+// first `firstPage`, then each page twice as long as the last, so that
+// nothing is listed long before it is asked for and the calls stay few.
 const firstPage = 64;
 function* completions(text, offset, end) {
-  let had = 0;  // the completions the pages so far held, from the first
-  for (let limit = Math.min(end, offset + firstPage); had < end; limit = Math.min(end, 2 * limit)) {
-    const page = valueOf("all", text, decimal(limit));
-    for (let k = Math.max(had, offset); k < page.length; ++k) yield { cells: page[k].completion };
-    if (page.length < limit) return;
-    had = page.length;
+  for (let at = offset, size = firstPage; at < end; at += size, size *= 2) {
+    size = Math.min(size, end - at);
+    const page = valueOf("all", text, decimal(size), decimal(at));
+    for (const { completion } of page) yield { cells: completion };
+    if (page.length < size) return;
   }
 }
 // The puzzle is read at the call, so that a bad one throws here and not at

@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, describe } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { axeSource, chosenBrowsers, launchBrowser, nativeOutput, openPage, pageDir, part, pdfPages, screenshots, test, worked } from "./support.mjs";
+import { axeSource, chosenBrowsers, launchBrowser, nativeOutput, openPage, pageDir, part, pdfPages, screenshots, settled, test, worked } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
 
@@ -58,6 +58,7 @@ async function edit(page) {
 }
 async function listCompletions(page) {
   await page.click("#all");
+  await settled(page);
 }
 
 // The states axe-core checks, each reached from a fresh tab on `hash` by
@@ -241,6 +242,7 @@ for (const kind of browsers) {
       await page.$eval("#sheet-count", (e) => { e.value = ""; });
       await page.type("#sheet-count", "4");
       await page.click("#print");
+      await settled(page);
       const pdf = Buffer.from(await page.pdf({ format: "A4" }));
       writeFileSync(join(screenshots, `sheet${kind.suffix}.pdf`), pdf);
       assert.equal(pdfPages(pdf), 2, "a page of puzzles, a page of answers");

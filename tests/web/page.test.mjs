@@ -9,7 +9,7 @@ import { basename, extname, join } from "node:path";
 import { after, before, describe } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { axeSource, launchBrowser, native, nativeOutput, pageDir, part, pdfPages, screenshots, test, worked } from "./support.mjs";
+import { axeSource, launchBrowser, native, nativeOutput, pageDir, part, pdfPages, screenshots, settled, test, worked } from "./support.mjs";
 
 const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
 
@@ -35,7 +35,7 @@ after(async () => browser?.close());
 // to type into; window.print() only counts its calls, so that Print can be
 // tested without a dialogue. Each tab has a browser context of its own, so
 // that the progress one test stores is not found by another.
-async function open(hash = "", url = pageUrl) {
+async function open(hash = "", url = pageUrl, setup = () => {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const closePage = page.close.bind(page);
@@ -52,6 +52,7 @@ async function open(hash = "", url = pageUrl) {
     window.printCalls = 0;
     window.print = () => { window.printCalls += 1; };
   });
+  await page.evaluateOnNewDocument(setup);
   await page.goto(url + hash);
   await page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
   return page;
@@ -232,6 +233,7 @@ describe("typing and solving", () => {
     const empty = "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
     const page = await open("#" + empty.split(" ").map((n, i) => (i >= 10 ? "" : n)).join(","));
     await page.click("#all");
+    await settled(page);
     const expected = nativeOutput(["--all", "--max", "12"], empty).replace(/\n$/, "").split("\n\n").map(numbersOf);
     const total = nativeOutput(["--count"], empty).trim();
     const shown = () => page.$$eval("#completions-grids table",
@@ -257,6 +259,7 @@ describe("typing and solving", () => {
     assert.notEqual(previous.color, next.color);
     assert.notEqual(previous.borderTopStyle, "dashed");
     await page.click("#next-page");
+    await settled(page);
     assert.deepEqual(await shown(), expected.slice(6, 12));
     // Solve says the completion it shows is one of many.
     await page.click("#solve");
@@ -269,6 +272,7 @@ describe("typing and solving", () => {
     const empty = "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
     const page = await open("#" + empty.split(" ").map((n, i) => (i >= 10 ? "" : n)).join(","));
     await page.click("#all");
+    await settled(page);
     const all = nativeOutput(["--all"], empty).replace(/\n$/, "").split("\n\n").map(numbersOf);
     const pages = Math.ceil(all.length / 6);
     const shown = () => page.$$eval("#completions-grids table",
@@ -290,6 +294,7 @@ describe("typing and solving", () => {
     for (const j of jumps) {
       await typePage(j.text);
       if (j.by === "go") await page.click("#go-page"); else await page.keyboard.press("Enter");
+      await settled(page);
       const first = (j.page - 1) * 6;
       assert.deepEqual(await shown(), all.slice(first, first + 6), j.text);
       const total = all.length.toLocaleString("en-US");
@@ -528,6 +533,7 @@ describe("print", () => {
     await page.$eval("#sheet-count", (e) => { e.value = ""; });
     await page.type("#sheet-count", "8");
     await page.click("#print");
+    await settled(page);
     assert.equal(await page.evaluate(() => window.printCalls), 1);
     const made = nativeOutput(["--generate", "8", "--seed", "9"]).trim().split("\n").slice(1);
     const pages = await page.$$eval(".sheet-page", (divs) => divs.map((d) => ({
@@ -586,6 +592,7 @@ describe("printed from the browser", () => {
     await page.$eval("#sheet-count", (e) => { e.value = ""; });
     await page.type("#sheet-count", "25");
     await page.click("#print");
+    await settled(page);
     await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
     const pages = await sheet();
     assert.equal(pages.filter((p) => p.rules !== "").length, 5, "every page of puzzles has the rules");
@@ -757,6 +764,118 @@ describe("the app to install", () => {
     await page.click('#board input[aria-label="row 1, column 1"]');
     await page.click('#digit-pad button[data-digit="8"]');
     assert.match(await statusText(page), /^Solved in \d+:\d\d\. Every line meets its target\.$/);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+});
+
+part("working");
+
+// The long calls (All's listing, Print's sheet) are worked out in a Worker,
+// opened from the file and over HTTP: the page stays live meanwhile, a
+// second press stops the call, and the answers are the program's.
+describe("long calls", () => {
+  const empty = "16 19 20 20 24 20 18 17 21 19 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+  const emptyHash = "#" + empty.split(" ").map((n, i) => (i >= 10 ? "" : n)).join(",");
+  const shown = (page) => page.$$eval("#completions-grids table",
+    (grids) => grids.map((t) => [...t.querySelectorAll("td")].map((c) => c.textContent).join(" ")));
+  // In one task of the page: `press` (a button's id) is clicked, and the
+  // seed field typed into after it. Whatever the call does, its answer
+  // cannot come within that task: what the page says then is what it says
+  // while the call is under way.
+  const pressAndType = (page, press) => page.evaluate((id) => {
+    document.getElementById(id).click();
+    const working = document.documentElement.dataset.working;
+    const shows = document.getElementById(id === "go-page" ? "all" : id);
+    const seed = document.getElementById("seed");
+    seed.value = "77";
+    seed.dispatchEvent(new Event("input"));
+    return { working, busy: shows.getAttribute("aria-busy"), label: shows.textContent,
+             hint: document.getElementById("seed-hint").textContent };
+  }, press);
+  // Counts the page's timer ticks that come while a call is under way.
+  const countTicks = () => {
+    window.ticksWhileWorking = 0;
+    setInterval(() => { if (document.documentElement?.dataset.working) window.ticksWhileWorking += 1; }, 1);
+  };
+  for (const where of ["file", "http"]) {
+    const opened = where === "file" ? "opened from its file" : "opened over HTTP";
+    test(`the last page of All is listed while the page answers, ${opened}`, async () => {
+      const server = where === "http" ? await serve() : null;
+      const page = await open(emptyHash, server ? `${server.url}/index.html` : pageUrl);
+      await page.click("#all");
+      await settled(page);
+      assert.equal(await page.evaluate(() => window.sumgridPage.runsOn()), "worker");
+      const all = nativeOutput(["--all"], empty).replace(/\n$/, "").split("\n\n").map(numbersOf);
+      const pages = Math.ceil(all.length / 6);
+      await page.$eval("#page-number", (e, n) => { e.value = String(n); }, pages);
+      assert.deepEqual(await pressAndType(page, "go-page"),
+                       { working: "all", busy: "true", label: "Stop", hint: "New uses seed 77." });
+      await settled(page);
+      assert.deepEqual(await shown(page), all.slice((pages - 1) * 6));
+      assert.deepEqual(await page.$eval("#all", (e) => [e.getAttribute("aria-busy"), e.textContent]), [null, "All"]);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+      await server?.close();
+    });
+    test(`timers tick while Print makes many puzzles, and a second press stops it, ${opened}`, async () => {
+      const server = where === "http" ? await serve() : null;
+      const page = await open("", server ? `${server.url}/index.html` : pageUrl, countTicks);
+      await page.$eval("#sheet-count", (e) => { e.value = "500000"; });
+      assert.deepEqual(await pressAndType(page, "print"),
+                       { working: "print", busy: "true", label: "Stop", hint: "New uses seed 77." });
+      assert.match(await statusText(page), /^Making 500000 puzzles/);
+      await page.waitForFunction(() => window.ticksWhileWorking >= 5);
+      assert.equal(await page.evaluate(() => window.sumgridPage.runsOn()), "worker");
+      await page.click("#print");
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.working ?? null), null);
+      assert.equal(await statusText(page), "Printing stopped.");
+      assert.equal(await page.$eval("#print", (e) => e.textContent), "Print");
+      assert.equal(await page.evaluate(() => window.printCalls), 0);
+      assert.equal(await page.$$eval(".sheet-page", (pages) => pages.length), 0);
+      // The next call starts a fresh worker, and its sheet is the program's.
+      await page.$eval("#seed", (e) => { e.value = "9"; });
+      await page.$eval("#sheet-count", (e) => { e.value = "3"; });
+      await page.click("#print");
+      await settled(page);
+      assert.equal(await page.evaluate(() => window.printCalls), 1);
+      const made = nativeOutput(["--generate", "3", "--seed", "9"]).trim().split("\n").slice(1);
+      const grids = await page.$$eval(".sheet-page table", (tables) =>
+        tables.map((t) => [...t.querySelectorAll("td.box")].map((c) => c.textContent || "0").join(" ")));
+      assert.deepEqual(grids, [...made.map((l) => l.split(" ").slice(10).join(" ")),
+                               ...made.map((l) => solution(l).slice(10).join(" "))]);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+      await server?.close();
+    });
+  }
+  test("All pressed again stops its listing; pressed once more it lists", async () => {
+    const page = await open(emptyHash);
+    const stopped = await page.evaluate(() => {
+      document.getElementById("all").click();
+      document.getElementById("all").click();
+      return [document.documentElement.dataset.working ?? null, document.getElementById("status").textContent];
+    });
+    assert.deepEqual(stopped, [null, "Listing stopped."]);
+    await page.click("#all");
+    await settled(page);
+    const expected = nativeOutput(["--all", "--max", "6"], empty).replace(/\n$/, "").split("\n\n").map(numbersOf);
+    assert.deepEqual(await shown(page), expected);
+    await page.close();
+  });
+  test("without a Worker the page works the calls out itself, with the same answers", async () => {
+    const page = await open(emptyHash, pageUrl, () => { delete window.Worker; });
+    assert.equal(await page.evaluate(() => window.sumgridPage.runsOn()), "page");
+    await page.click("#all");
+    await settled(page);
+    const expected = nativeOutput(["--all", "--max", "6"], empty).replace(/\n$/, "").split("\n\n").map(numbersOf);
+    assert.deepEqual(await shown(page), expected);
+    await page.type("#seed", "9");
+    await page.$eval("#sheet-count", (e) => { e.value = "2"; });
+    await page.click("#print");
+    await settled(page);
+    assert.equal(await page.evaluate(() => window.printCalls), 1);
+    assert.equal(await page.$$eval(".sheet-page table", (tables) => tables.length), 4);
     assert.deepEqual(page.problems, []);
     await page.close();
   });

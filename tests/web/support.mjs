@@ -128,6 +128,11 @@ nodeAfter(() => {
   }
 });
 
+// Waits until the long call a press began (All's listing, Print's sheet),
+// which the page works out off its main thread, is done: the page marks
+// one under way on its root (data-working).
+export const settled = (page) => page.waitForFunction(() => document.documentElement.dataset.working === undefined);
+
 // A tab of `browser` in a browser context of its own (so that no test finds
 // the progress another stored) on `url`, once the page says it is ready.
 // `setup` runs in the page before its own script, at every load; `scheme`

@@ -18,6 +18,7 @@ import * as records from "./record.js";
 import { showCheck, suggestion } from "./setter.js";
 import * as storage from "./storage.js";
 import { closeWalkthrough, openWalkthrough, repaint } from "./walkthrough.js";
+import { taskRunner } from "./worker.js";
 import { grouped, lineStates, messageOf, rememberingEngine, workOut } from "./workings.js";
 
 drawBoard();
@@ -36,10 +37,58 @@ const completionWords = (n) => `${grouped(n)} ${n === 1 ? "completion" : "comple
 
 let api = null;     // sumgridApi() once the WebAssembly has started
 let engine = null;  // its answers for the draws, remembered (workings.js)
+let runner = null;  // the long calls, run off the main thread (worker.js)
 const ready = createSumgridWasm().then((wasm) => {
   api = sumgridApi(wasm);
   engine = rememberingEngine(api);
+  runner = taskRunner(api, sumgridWasmBytes);
 });
+
+// The long call under way, {id, token, label}: its button (by id) shows it
+// is working, named Stop, and pressed again stops it. One at a time: a new
+// one stops the last.
+let working = null;
+let workTokens = 0;
+function endWork() {
+  if (!working) return;
+  const b = button(working.id);
+  b.removeAttribute("aria-busy");
+  b.textContent = working.label;
+  delete document.documentElement.dataset.working;
+  working = null;
+}
+function stopWork() {
+  if (!working) return;
+  runner.stop();
+  endWork();
+}
+// Runs runner's `task` on `args` for the button `id`, the status saying
+// `words` meanwhile; a promise of its value, which the status's earlier
+// words come back for. A failure is said in the status, and the promise,
+// like that of a call stopped, never settles.
+function work(id, words, task, args) {
+  stopWork();
+  const token = ++workTokens;
+  const b = button(id);
+  working = { id, token, label: b.textContent };
+  b.setAttribute("aria-busy", "true");
+  b.textContent = "Stop";
+  document.documentElement.dataset.working = id;
+  const before = status.textContent;
+  say(words);
+  return new Promise((resolve) => {
+    runner.run(task, ...args).then((value) => {
+      if (working?.token !== token) return;
+      endWork();
+      say(before);
+      resolve(value);
+    }, (error) => {
+      if (working?.token !== token) return;
+      endWork();
+      say(messageOf(error));
+    });
+  });
+}
 
 // ------------------------------------------------------------- State
 
@@ -562,10 +611,9 @@ function smallGrid(values, label) {
   }
   return table;
 }
-function showCompletions() {
-  const { line, total, first } = state.listing;
+function showCompletions(grids) {
+  const { total, first } = state.listing;
   const last = Math.min(first + pageSize, total);
-  const grids = total === 0 ? [] : api.value("all", line, last).slice(first);
   const holder = document.getElementById("completions-grids");
   holder.replaceChildren(...grids.map((g) => smallGrid(g.completion, `completion ${g.number}`)));
   document.getElementById("completions-range").textContent = total === 0
@@ -577,28 +625,36 @@ function showCompletions() {
   showPageError("");
   document.getElementById("completions").hidden = false;
 }
+// Lists the page of `line`'s completions from number first + 1, off the
+// main thread: a far page of a puzzle with millions passes over all before
+// it. Then `done(total)`.
+function listPage(line, first, done = () => {}) {
+  work("all", "Listing the completions… (Stop ends it)", "listing", [line, first, pageSize])
+    .then(({ total, grids }) => {
+      state.listing = { line, total, first };
+      showCompletions(grids);
+      done(total);
+    });
+}
 function hideCompletions() {
+  if (working?.id === "all") stopWork();
   state.listing = null;
   document.getElementById("completions").hidden = true;
 }
-button("all").addEventListener("click", () => withPuzzle((line) => {
-  state.listing = { line, total: engine.count(line), first: 0 };
-  showCompletions();
-  say(`${completionWords(state.listing.total)}, listed below.`);
-}));
+button("all").addEventListener("click", () => {
+  if (working?.id === "all") { stopWork(); say("Listing stopped."); return; }
+  withPuzzle((line) => listPage(line, 0, (total) => say(`${completionWords(total)}, listed below.`)));
+});
 button("previous-page").addEventListener("click", () => {
   if (!state.listing) return;
-  state.listing.first = Math.max(0, state.listing.first - pageSize);
-  showCompletions();
+  listPage(state.listing.line, Math.max(0, state.listing.first - pageSize));
 });
 button("next-page").addEventListener("click", () => {
   if (!state.listing) return;
-  state.listing.first += pageSize;
-  showCompletions();
+  listPage(state.listing.line, state.listing.first + pageSize);
 });
 // The page typed in the Page field, by Go or Enter. Listing a far page
-// lists every completion before it, which the open grid's last page does in
-// a moment.
+// passes over every completion before it, off the main thread.
 function goToPage() {
   if (!state.listing) return;
   const pages = Math.ceil(state.listing.total / pageSize);
@@ -609,8 +665,7 @@ function goToPage() {
     showPageError(typed === "" ? `Page: ${range}.` : `Page ${typed} is not in the list: ${range}.`);
     return;
   }
-  state.listing.first = (n - 1) * pageSize;
-  showCompletions();
+  listPage(state.listing.line, (n - 1) * pageSize);
 }
 button("go-page").addEventListener("click", goToPage);
 pageField.addEventListener("keydown", (event) => {
@@ -1020,9 +1075,20 @@ button("explain").addEventListener("click", () => withPuzzle((line) => {
 // ------------------------------------------------------------ Print
 
 const sheetCount = () => document.getElementById("sheet-count").value.trim();
+// A promise of the number of puzzles on the sheet, made off the main
+// thread: n puzzles, maybe of a difficulty, and each one's answer.
 function makeSheet(n = sheetCount()) {
-  const { seed, made } = generate(n);
-  return fillSheet(made, seed, difficulty.value, (texts) => api.value("solve", texts.join(" ")).completion);
+  const seed = nextSeed();
+  const level = difficulty.value;
+  return work("print", `Making ${n} puzzles… (Stop ends it)`, "sheet",
+              [String(n), seed, level || undefined])
+    .then(({ values, completions }) => {
+      const made = madePuzzles(values);
+      seedField.value = seed;
+      state.used = { seed, difficulty: level };
+      showSeedHint();
+      return fillSheet(made, seed, level, (numbers) => completions[made.indexOf(numbers)]);
+    });
 }
 // The sheet Print made is printed once; any other printing (Ctrl+P, the
 // browser's menu) prints the puzzle on screen, the player's values too.
@@ -1038,18 +1104,16 @@ window.addEventListener("beforeprint", () => {
 window.addEventListener("afterprint", () => { state.sheetMade = false; });
 button("print").addEventListener("click", () => {
   if (!api) return;
+  if (working?.id === "print") { stopWork(); say("Printing stopped."); return; }
   const count = sheetCount();
   // A count the program refuses, in its words, named by the field.
   const problem = api.countError(count);
   if (problem !== "") { say(`Puzzles to print: ${problem}`); return; }
-  try {
-    const n = makeSheet(count);
+  makeSheet(count).then((n) => {
     state.sheetMade = true;
     say(`A sheet of ${n} puzzles is ready to print.`);
     window.print();
-  } catch (error) {
-    say(messageOf(error));
-  }
+  });
 });
 
 // ------------------------------------------------------------- Start
@@ -1081,4 +1145,4 @@ ready.then(() => {
   document.documentElement.dataset.ready = "yes";
   window.sumgridReadyAt = performance.now();
 });
-window.sumgridPage = { ready, makeSheet, elapsed: () => clock.elapsed() };
+window.sumgridPage = { ready, makeSheet, elapsed: () => clock.elapsed(), runsOn: () => runner?.where() };
