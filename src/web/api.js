@@ -215,11 +215,12 @@ function sumgridApi(wasm) {
       copyInOne(String(text));
       return textAt(wasm._sumgrid_field_error(ordinal, scratch) >>> 0);
     },
-    // What is wrong with `text` as a number of puzzles to make, in the
-    // words --generate uses, without the option's name; "" when nothing is.
-    countError: (text) => {
+    // What is wrong with `text` as a whole number of at least `least` (1: a
+    // number of puzzles to make; 0: a seed), in the words --generate and
+    // --seed use, without the option's name; "" when nothing is.
+    numberError: (text, least) => {
       copyInOne(String(text));
-      return textAt(wasm._sumgrid_count_error(scratch) >>> 0);
+      return textAt(wasm._sumgrid_number_error(scratch, least) >>> 0);
     },
   };
 }

@@ -62,7 +62,7 @@ class StringSink final : public sumgrid::TextSink {
 StringSink output;
 StringSink errors;
 std::string field_message;
-std::string count_message;
+std::string number_message;
 
 }  // namespace
 
@@ -378,13 +378,15 @@ const char* sumgrid_field_error(int ordinal, const char* text) {
   return field_message.c_str();
 }
 
-// What is wrong with `text` as the number of puzzles --generate makes, as
-// its message says it without the option's name ("'0' is less than 1");
-// empty when nothing is. The pointer stays valid until the next call of
-// this function.
-const char* sumgrid_count_error(const char* text) {
-  count_message = sumgrid::whole_number_problem(text, 1, "a count");
-  return count_message.c_str();
+// What is wrong with `text` as a whole number of at least `least`, as the
+// program's message says it without the option's name: as --generate's
+// count with `least` 1 ("'0' is less than 1"), as --seed with 0 ("'x' is not
+// a number"); empty when nothing is. The pointer stays valid until the next
+// call of this function.
+const char* sumgrid_number_error(const char* text, int least) {
+  number_message =
+      sumgrid::whole_number_problem(text, least > 0 ? 1 : 0, least > 0 ? "a count" : "a number");
+  return number_message.c_str();
 }
 
 }  // extern "C"

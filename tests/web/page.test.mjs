@@ -556,6 +556,19 @@ describe("print", () => {
     assert.match(refused, /^sumgrid: --generate: (.*) \(see 'sumgrid --help'\)$/);
     assert.equal(await statusText(page),
                  `Puzzles to print: ${/^sumgrid: --generate: (.*) \(see/.exec(refused)[1]}`);
+
+    // So is a seed, for Print and for New alike, and nothing is made.
+    await page.$eval("#sheet-count", (e) => { e.value = "2"; });
+    await page.$eval("#seed", (e) => { e.value = ""; });
+    await page.type("#seed", "-7");
+    const badSeed = native(["--generate", "1", "--seed", "-7"]).stderr.trim();
+    const seedWords = `Seed: ${/^sumgrid: --seed: (.*) \(see/.exec(badSeed)[1]}`;
+    await page.click("#print");
+    assert.equal(await statusText(page), seedWords);
+    const before = await page.$eval("body", (b) => b.innerHTML.length);
+    await page.click("#new");
+    assert.equal(await statusText(page), seedWords);
+    assert.equal(await page.$eval("body", (b) => b.innerHTML.length), before);
     await page.close();
   });
 });

@@ -705,6 +705,12 @@ function nextSeed() {
   if (!freshSeedNeeded()) return seedField.value.trim();
   return String(crypto.getRandomValues(new BigUint64Array(1))[0]);
 }
+// What the program would refuse in the seed typed, named by its field, as
+// Print names its count; "" when New and Print can go ahead.
+function seedProblem() {
+  const problem = freshSeedNeeded() ? "" : api.numberError(seedField.value.trim(), 0);
+  return problem === "" ? "" : `Seed: ${problem}`;
+}
 // The puzzles among generate's values (the first tells what was asked), as
 // their fields' texts.
 const madePuzzles = (values) => values.filter((v) => v.cells).map(puzzleFields);
@@ -868,6 +874,8 @@ button("share").addEventListener("click", async () => {
 
 button("new").addEventListener("click", () => {
   if (!api) return;
+  const problem = seedProblem();
+  if (problem !== "") { say(problem); return; }
   try {
     const { seed, made } = generate(1);
     const level = difficulty.value === "" ? "" : ` ${difficulty.value}`;
@@ -1107,8 +1115,9 @@ button("print").addEventListener("click", () => {
   if (working?.id === "print") { stopWork(); say("Printing stopped."); return; }
   const count = sheetCount();
   // A count the program refuses, in its words, named by the field.
-  const problem = api.countError(count);
+  const problem = api.numberError(count, 1);
   if (problem !== "") { say(`Puzzles to print: ${problem}`); return; }
+  if (seedProblem() !== "") { say(seedProblem()); return; }
   makeSheet(count).then((n) => {
     state.sheetMade = true;
     say(`A sheet of ${n} puzzles is ready to print.`);
