@@ -226,6 +226,24 @@ describe("batchStream against --batch, byte for byte", () => {
     assert.deepEqual(readFileSync(output), nativeRun(["--batch", "--grade"], awkwardBytes).stdout);
   });
 
+  test("batchLines() writes an answer that fits into `into`, and makes a new one that does not", () => {
+    for (const [mode, args] of modes) {
+      const expected = nativeRun(args, awkwardBytes).stdout;
+      const room = new Uint8Array(expected.length + 5);
+      const fits = sumgrid.batchLines(awkwardBytes, mode, 1, room);
+      assert.ok(Buffer.from(fits.output).equals(expected), `${mode}: the output differs`);
+      assert.equal(fits.output.buffer, room.buffer);
+      assert.equal(fits.output.byteOffset, 0);
+      const short = new Uint8Array(expected.length - 1);
+      const copied = sumgrid.batchLines(awkwardBytes, mode, 1, short);
+      assert.ok(Buffer.from(copied.output).equals(expected), `${mode}: the output differs`);
+      assert.notEqual(copied.output.buffer, short.buffer);
+      assert.ok(short.every((b) => b === 0), `${mode}: an answer that does not fit was written`);
+      assert.deepEqual(copied.errors, fits.errors);
+    }
+    assert.throws(() => sumgrid.batchLines(awkwardBytes, "solve", 1, new ArrayBuffer(8)), TypeError);
+  });
+
   test("a bad mode, options or chunk is a TypeError", async () => {
     for (const mode of ["explain", "Solve", 0, undefined]) assert.throws(() => sumgrid.batchStream(mode), TypeError);
     assert.throws(() => sumgrid.batchStream("solve", { onError: "log" }), TypeError);
