@@ -442,6 +442,15 @@ describe("sumgrid/worker's batchStream, its blocks in workers at once", () => {
     assert.deepEqual(output, nativeRun(["--batch"], awkwardBytes).stdout);
   });
 
+  test("blocks whose answers are longer than the blocks: bad lines of one character, each answered \"error\"", async () => {
+    const file = new TextEncoder().encode(`${worked}\n${"x\n".repeat(400_000)}${worked}\n`);
+    const expected = nativeRun(["--batch"], file);
+    assert.ok(expected.stdout.length > 2 * file.length);
+    const { output, errors } = await streamed("solve", [file], worker.batchStream);
+    assert.ok(output.equals(expected.stdout), "the output differs");
+    assert.equal(errors.map((e) => e.message + "\n").join(""), expected.stderr);
+  });
+
   test("aborting it errors the stream with an AbortError", async () => {
     const controller = new AbortController();
     const { chunks } = largeFile();

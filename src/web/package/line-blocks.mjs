@@ -61,9 +61,8 @@ export class LineBlocks {
     return true;
   }
 
-  // The next block of whole lines, or null when the lines held make none
-  // yet. The block is a view of the bytes held, good until the next add()
-  // or next(): a caller that keeps it copies it. With `ending` (the input has ended), the rest too: the
+  // The next block of whole lines (a copy), or null when the lines held
+  // make none yet. With `ending` (the input has ended), the rest too: the
   // last line, when it has no line feed, in the last block.
   next(ending = false) {
     if (ending && this.highSurrogate !== "") {
@@ -88,7 +87,7 @@ export class LineBlocks {
       if (!ending) return null;
       end = this.size;
     }
-    const block = this.bytes.subarray(this.start, end);
+    const block = this.bytes.slice(this.start, end);
     this.start = end;
     return block;
   }

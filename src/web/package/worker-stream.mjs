@@ -14,18 +14,20 @@
 // in flight and their answers go through two fixed slots of memory the
 // worker and this thread share: the block is copied into its slot, the
 // worker writes the answer into the slot's other half, and this thread
-// copies it into the chunk it hands on. Nothing is allocated for a block on
-// either side, so the only buffers left to this thread's garbage collector
-// are the caller's chunks and the one chunk handed on for each: the
-// collector takes them only once tens of MB have grown, and every buffer
-// for a block doubled that. A block or answer too long for its slot
-// (a line longer than a block) is sent and sent back as without.
+// copies it into the chunk it hands on. No buffer crosses between the
+// threads for a block, where before each block and each answer did, and
+// this thread's garbage collector took them only once tens of MB of them
+// had grown (two threads, 8,000,000 lines: 125 MB at most where it was
+// 160 MB; bench/results/web_stream.txt). A block too long for its slot
+// (a line longer than a block), or an answer (many short bad lines, each
+// answered "error"), is sent or sent back in a buffer of its own, as
+// without.
 import { SumgridError } from "./sumgrid.mjs";
 import { LineBlocks, lineFeeds, streamOptions } from "./line-blocks.mjs";
 
 const blockBytes = 1 << 18;
-// Room for a slot's answer: a line's answer is never more than a few bytes
-// longer than the line.
+// Room for a slot's answer: a puzzle's line is answered in about as many
+// bytes as it has.
 const answerBytes = 2 * blockBytes;
 const modes = new Set(["solve", "count", "grade"]);
 
@@ -117,8 +119,7 @@ export function workerStream(spawn, defaultThreads, shared = false) {
         const into = slot.subarray(blockBytes, blockBytes + answerBytes);
         workers[k].post({ id, name: "batchLines", args: [slot.subarray(0, block.length), mode, firstLine, into] }, []);
       } else {
-        const copy = block.slice();
-        workers[k].post({ id, name: "batchLines", args: [copy, mode, firstLine] }, [copy.buffer]);
+        workers[k].post({ id, name: "batchLines", args: [block, mode, firstLine] }, [block.buffer]);
       }
     }
     // Takes answers, in order, until at most `left` blocks are in flight,
