@@ -497,12 +497,14 @@ describe("bundled by esbuild, in Chromium", () => {
       window.answers = (async () => {
         const line = ${JSON.stringify(worked)};
         const stream = new Blob([${JSON.stringify(awkward)}]).stream().pipeThrough(batchStream("count"));
+        const workerStream = new Blob([${JSON.stringify(awkward)}]).stream().pipeThrough(worker.batchStream("count"));
         const controller = new AbortController();
         const long = worker.all(${JSON.stringify(openGrid)}, { signal: controller.signal });
         setTimeout(() => controller.abort(), 20);
         const aborted = await long.then(() => "answered", (e) => e.name);
         return { solved: format("solve", solve(line)), counted: count(line), version,
-                 batch: await new Response(stream).text(), workerSolved: format("solve", await worker.solve(line)),
+                 batch: await new Response(stream).text(), workerBatch: await new Response(workerStream).text(),
+                 workerSolved: format("solve", await worker.solve(line)),
                  aborted, after: await worker.count(line) };
       })();`);
     execFileSync(esbuild, ["app.mjs", "sumgrid/worker-thread", "--bundle", "--format=esm", "--outdir=dist",
@@ -522,6 +524,7 @@ describe("bundled by esbuild, in Chromium", () => {
       assert.equal(answers.solved, nativeOutput([], worked + "\n"));
       assert.equal(answers.counted, Number(nativeOutput(["--count"], worked + "\n")));
       assert.equal(answers.batch, nativeRun(["--batch", "--count"], awkwardBytes).stdout.toString("utf8"));
+      assert.equal(answers.workerBatch, answers.batch);
       assert.equal(answers.workerSolved, answers.solved);
       assert.equal(answers.aborted, "AbortError");
       assert.equal(answers.after, answers.counted);
