@@ -41,10 +41,13 @@ function runBlock(name, bytes, kind, firstLine, format) {
   }
 }
 
-export function batchLines(bytes, mode, firstLine = 1) {
+export function batchLines(bytes, mode, firstLine = 1, into = undefined) {
   const kind = streamMode("batchLines", mode);
   if (!(bytes instanceof Uint8Array)) {
     throw new TypeError(`sumgrid: batchLines(): bytes must be a Uint8Array, not ${shown(bytes)}`);
+  }
+  if (into !== undefined && !(into instanceof Uint8Array)) {
+    throw new TypeError(`sumgrid: batchLines(): into must be a Uint8Array, not ${shown(into)}`);
   }
   if (!Number.isSafeInteger(firstLine) || firstLine < 1) {
     throw new RangeError(`sumgrid: batchLines(): firstLine must be a safe integer of at least 1, not ${shown(firstLine)}`);
@@ -52,7 +55,14 @@ export function batchLines(bytes, mode, firstLine = 1) {
   const { wasm, status } = runBlock("batchLines", bytes, kind, firstLine, 0);
   const words = wasm.HEAPU32;
   const answers = wasm._sumgrid_answer() >> 2;
-  const output = wasm.HEAPU8.slice(words[answers], words[answers] + words[answers + 1]);
+  const answer = wasm.HEAPU8.subarray(words[answers], words[answers] + words[answers + 1]);
+  let output;
+  if (into !== undefined && answer.length <= into.length) {
+    into.set(answer);
+    output = into.subarray(0, answer.length);
+  } else {
+    output = answer.slice();
+  }
   const errors = [];
   if (status !== 0) {
     const from = words[answers + 2];

@@ -226,6 +226,24 @@ describe("batchStream against --batch, byte for byte", () => {
     assert.deepEqual(readFileSync(output), nativeRun(["--batch", "--grade"], awkwardBytes).stdout);
   });
 
+  test("batchLines() writes an answer that fits into `into`, and makes a new one that does not", () => {
+    for (const [mode, args] of modes) {
+      const expected = nativeRun(args, awkwardBytes).stdout;
+      const room = new Uint8Array(expected.length + 5);
+      const fits = sumgrid.batchLines(awkwardBytes, mode, 1, room);
+      assert.ok(Buffer.from(fits.output).equals(expected), `${mode}: the output differs`);
+      assert.equal(fits.output.buffer, room.buffer);
+      assert.equal(fits.output.byteOffset, 0);
+      const short = new Uint8Array(expected.length - 1);
+      const copied = sumgrid.batchLines(awkwardBytes, mode, 1, short);
+      assert.ok(Buffer.from(copied.output).equals(expected), `${mode}: the output differs`);
+      assert.notEqual(copied.output.buffer, short.buffer);
+      assert.ok(short.every((b) => b === 0), `${mode}: an answer that does not fit was written`);
+      assert.deepEqual(copied.errors, fits.errors);
+    }
+    assert.throws(() => sumgrid.batchLines(awkwardBytes, "solve", 1, new ArrayBuffer(8)), TypeError);
+  });
+
   test("a bad mode, options or chunk is a TypeError", async () => {
     for (const mode of ["explain", "Solve", 0, undefined]) assert.throws(() => sumgrid.batchStream(mode), TypeError);
     assert.throws(() => sumgrid.batchStream("solve", { onError: "log" }), TypeError);
@@ -424,6 +442,15 @@ describe("sumgrid/worker's batchStream, its blocks in workers at once", () => {
     assert.deepEqual(output, nativeRun(["--batch"], awkwardBytes).stdout);
   });
 
+  test("blocks whose answers are longer than the blocks: bad lines of one character, each answered \"error\"", async () => {
+    const file = new TextEncoder().encode(`${worked}\n${"x\n".repeat(400_000)}${worked}\n`);
+    const expected = nativeRun(["--batch"], file);
+    assert.ok(expected.stdout.length > 2 * file.length);
+    const { output, errors } = await streamed("solve", [file], worker.batchStream);
+    assert.ok(output.equals(expected.stdout), "the output differs");
+    assert.equal(errors.map((e) => e.message + "\n").join(""), expected.stderr);
+  });
+
   test("aborting it errors the stream with an AbortError", async () => {
     const controller = new AbortController();
     const { chunks } = largeFile();
@@ -470,12 +497,14 @@ describe("bundled by esbuild, in Chromium", () => {
       window.answers = (async () => {
         const line = ${JSON.stringify(worked)};
         const stream = new Blob([${JSON.stringify(awkward)}]).stream().pipeThrough(batchStream("count"));
+        const workerStream = new Blob([${JSON.stringify(awkward)}]).stream().pipeThrough(worker.batchStream("count"));
         const controller = new AbortController();
         const long = worker.all(${JSON.stringify(openGrid)}, { signal: controller.signal });
         setTimeout(() => controller.abort(), 20);
         const aborted = await long.then(() => "answered", (e) => e.name);
         return { solved: format("solve", solve(line)), counted: count(line), version,
-                 batch: await new Response(stream).text(), workerSolved: format("solve", await worker.solve(line)),
+                 batch: await new Response(stream).text(), workerBatch: await new Response(workerStream).text(),
+                 workerSolved: format("solve", await worker.solve(line)),
                  aborted, after: await worker.count(line) };
       })();`);
     execFileSync(esbuild, ["app.mjs", "sumgrid/worker-thread", "--bundle", "--format=esm", "--outdir=dist",
@@ -495,6 +524,7 @@ describe("bundled by esbuild, in Chromium", () => {
       assert.equal(answers.solved, nativeOutput([], worked + "\n"));
       assert.equal(answers.counted, Number(nativeOutput(["--count"], worked + "\n")));
       assert.equal(answers.batch, nativeRun(["--batch", "--count"], awkwardBytes).stdout.toString("utf8"));
+      assert.equal(answers.workerBatch, answers.batch);
       assert.equal(answers.workerSolved, answers.solved);
       assert.equal(answers.aborted, "AbortError");
       assert.equal(answers.after, answers.counted);

@@ -38,11 +38,13 @@ export interface BatchBlock {
  * One block of whole lines of a batch file, the lines batchStream() cuts its
  * input into, answered in one call: `bytes` are the lines (UTF-8), the first
  * of them line `firstLine` of the file (a byte-order mark is skipped only on
- * line 1). Throws a TypeError for a mode that is not one of the three or
- * bytes that are not a Uint8Array, a RangeError for a firstLine that is not
- * a safe integer of at least 1.
+ * line 1). With `into`, an answer that fits is written there and `output`
+ * is the start of `into` (nothing allocated for it); one that does not fit
+ * is a new array, as without. Throws a TypeError for a mode that is not one
+ * of the three or bytes or into that are not a Uint8Array, a RangeError for
+ * a firstLine that is not a safe integer of at least 1.
  */
-export function batchLines(bytes: Uint8Array, mode: BatchMode, firstLine?: number): BatchBlock;
+export function batchLines(bytes: Uint8Array, mode: BatchMode, firstLine?: number, into?: Uint8Array): BatchBlock;
 
 /**
  * `sumgrid --batch` (mode "solve"), `sumgrid --batch --count` or

@@ -24,5 +24,6 @@ function spawn(receive, crash) {
 export const { solve, count, batch, all, grade, explain, hint, spare, suggest, generate } =
   workerFunctions(spawn);
 
-// Its blocks answered in this many workers at once unless told otherwise.
-export const batchStream = workerStream(spawn, Math.min(2, os.availableParallelism?.() ?? os.cpus().length));
+// Its blocks answered in this many workers at once unless told otherwise,
+// through memory shared with them.
+export const batchStream = workerStream(spawn, Math.min(2, os.availableParallelism?.() ?? os.cpus().length), true);

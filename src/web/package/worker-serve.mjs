@@ -27,8 +27,13 @@ export function serve(send) {
     }
     // A block's answer and the block itself go back transferred, not
     // copied: a worker that kept them until its garbage collector came
-    // round would hold some tens of MB of them.
-    const transfer = name === "batchLines" ? [value.output.buffer, args[0].buffer] : [];
+    // round would hold some tens of MB of them. Those in memory shared with
+    // the caller (worker-stream.mjs; a SharedArrayBuffer is no ArrayBuffer,
+    // and a page that is not cross-origin isolated has no SharedArrayBuffer
+    // to name) are the caller's already.
+    const transfer = name === "batchLines"
+      ? [value.output.buffer, args[0].buffer].filter((buffer) => buffer instanceof ArrayBuffer)
+      : [];
     send({ id, value }, transfer);
   };
 }

@@ -8,13 +8,55 @@
 // size. The workers are the stream's own, terminated at its end, when it
 // fails, or when `signal` aborts (the stream then errors with an
 // AbortError).
+//
+// With `shared` (Node, where SharedArrayBuffer is always there; a browser
+// has it only on a cross-origin-isolated page), each worker's two blocks
+// in flight and their answers go through two fixed slots of memory the
+// worker and this thread share: the block is copied into its slot, the
+// worker writes the answer into the slot's other half, and this thread
+// copies it into the chunk it hands on. No buffer crosses between the
+// threads for a block, where before each block and each answer did, and
+// this thread's garbage collector took them only once tens of MB of them
+// had grown (two threads, 8,000,000 lines: 125 MB at most where it was
+// 160 MB; bench/results/web_stream.txt). A block too long for its slot
+// (a line longer than a block), or an answer (many short bad lines, each
+// answered "error"), is sent or sent back in a buffer of its own, as
+// without.
 import { SumgridError } from "./sumgrid.mjs";
-import { LineBlocks, joined, lineFeeds, streamOptions } from "./line-blocks.mjs";
+import { LineBlocks, lineFeeds, streamOptions } from "./line-blocks.mjs";
 
 const blockBytes = 1 << 18;
+// Room for a slot's answer: a puzzle's line is answered in about as many
+// bytes as it has.
+const answerBytes = 2 * blockBytes;
 const modes = new Set(["solve", "count", "grade"]);
 
-export function workerStream(spawn, defaultThreads) {
+// The answers of a chunk's blocks, copied end to end into one buffer kept
+// from chunk to chunk, and taken as one new array the size they are.
+class Answers {
+  constructor() {
+    this.bytes = new Uint8Array(0);
+    this.size = 0;
+  }
+
+  add(answer) {
+    if (this.size + answer.length > this.bytes.length) {
+      const bytes = new Uint8Array(2 * (this.size + answer.length));
+      bytes.set(this.bytes.subarray(0, this.size));
+      this.bytes = bytes;
+    }
+    this.bytes.set(answer, this.size);
+    this.size += answer.length;
+  }
+
+  take() {
+    const taken = this.bytes.slice(0, this.size);
+    this.size = 0;
+    return taken;
+  }
+}
+
+export function workerStream(spawn, defaultThreads, shared = false) {
   return function batchStream(mode, options = {}) {
     if (!modes.has(mode)) {
       throw new TypeError(`sumgrid: batchStream(): mode must be "solve", "count" or "grade", not ${String(mode)}`);
@@ -30,6 +72,9 @@ export function workerStream(spawn, defaultThreads) {
     const workers = [];
     const waiting = new Map();  // a block's number: its promise's settlers
     const inFlight = [];  // the blocks' answers, in input order
+    // A worker's slots: blocks and, after each, room for its answer.
+    const slots = [];
+    const answers = new Answers();
     let sent = 0;
     let nextLine = 1;
     let stopped = null;
@@ -63,14 +108,27 @@ export function workerStream(spawn, defaultThreads) {
       const k = id % threads;
       workers[k] ??= spawn(receive, (error) => stop(error));
       inFlight.push(new Promise((resolve, reject) => waiting.set(id, { resolve, reject })));
-      workers[k].post({ id, name: "batchLines", args: [block, mode, firstLine] }, [block.buffer]);
+      if (shared && block.length <= blockBytes) {
+        // Block `id` is its worker's (id / threads)th: its slot is reused
+        // only by the worker's block after next, sent once this one's
+        // answer is in (at most two a worker in flight, answers taken in
+        // order).
+        slots[k] ??= new Uint8Array(new SharedArrayBuffer(2 * (blockBytes + answerBytes)));
+        const slot = slots[k].subarray((Math.floor(id / threads) % 2) * (blockBytes + answerBytes));
+        slot.set(block);
+        const into = slot.subarray(blockBytes, blockBytes + answerBytes);
+        workers[k].post({ id, name: "batchLines", args: [slot.subarray(0, block.length), mode, firstLine, into] }, []);
+      } else {
+        workers[k].post({ id, name: "batchLines", args: [block, mode, firstLine] }, [block.buffer]);
+      }
     }
     // Takes answers, in order, until at most `left` blocks are in flight,
-    // their outputs pushed on `outputs`.
-    async function receiveUntil(left, outputs) {
+    // their outputs copied into `answers` (out of their slots before the
+    // slots are used again).
+    async function receiveUntil(left) {
       while (inFlight.length > left) {
         const { output, errors } = await inFlight.shift();
-        if (output.length > 0) outputs.push(output);
+        answers.add(output);
         if (onError === undefined) continue;
         for (const { line, message } of errors) {
           onError(Object.assign(new SumgridError(message, 1, "error"), { line }));
@@ -83,13 +141,12 @@ export function workerStream(spawn, defaultThreads) {
     // chunk in, not one for each block, so that a file written a chunk a
     // turn keeps up.
     async function handOn(controller, ending) {
-      const outputs = [];
       for (let block = blocks.next(ending); block !== null; block = blocks.next(ending)) {
         send(block);
-        await receiveUntil(2 * threads - 1, outputs);
+        await receiveUntil(2 * threads - 1);
       }
-      if (ending) await receiveUntil(0, outputs);
-      if (outputs.length > 0) controller.enqueue(joined(outputs));
+      if (ending) await receiveUntil(0);
+      if (answers.size > 0) controller.enqueue(answers.take());
     }
     let onAbort = null;
     return new TransformStream({
