@@ -12,7 +12,7 @@ import { after, describe, test } from "node:test";
 
 import Ajv2020 from "ajv/dist/2020.js";
 
-import { native, nativeOutput, program, puzzleLines, sourceDir, worked } from "./support.mjs";
+import { badLines, native, nativeOutput, program, puzzleLines, sourceDir, worked } from "./support.mjs";
 
 const schema = JSON.parse(readFileSync(join(sourceDir, "docs", "json.schema.json"), "utf8"));
 const ajv = new Ajv2020({ strict: true, allErrors: true });
@@ -176,15 +176,6 @@ describe("--all writes one valid line per completion", () => {
   }
 });
 
-// Lines a batch refuses: each kind of error a line can have.
-const badLines = [
-  "1 2 3",
-  "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9 7",
-  "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9 x",
-  "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 five 0 0 9",
-  "4294967296 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9",
-  "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9e",
-];
 
 describe("--batch writes one valid line per puzzle line, bad lines included", () => {
   const book = [

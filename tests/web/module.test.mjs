@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { native, nativeOutput, pageDir, puzzleFile, puzzleLines, sourceDir, worked } from "./support.mjs";
+import { badLines, native, nativeOutput, pageDir, puzzleFile, puzzleLines, sourceDir, worked } from "./support.mjs";
 
 const sumgrid = await import(pathToFileURL(join(pageDir, "sumgrid.mjs")).href);
 
@@ -48,15 +48,6 @@ function corpus() {
           ...puzzleLines("examples/puzzle-book.txt")];
 }
 
-// Lines the batch refuses, and the module too, each with the program's message.
-const badLines = [
-  "1 2 3",
-  "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9 7",
-  "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9 x",
-  "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 five 0 0 9",
-  "4294967296 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9",
-  "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9e",
-];
 
 // The native program's answer as a value: `args` with --json, the puzzle
 // text on standard input ("-"), which the program reads as the module reads

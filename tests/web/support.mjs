@@ -76,6 +76,18 @@ export function puzzleFile(path) {
 
 export const worked = "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9";
 
+// Lines a batch refuses, one of each kind of error a line can have: too few
+// numbers, a 27th, a word, a word among the cells, one out of range, and
+// text glued to the last number.
+export const badLines = [
+  "1 2 3",
+  `${worked} 7`,
+  `${worked} x`,
+  "16 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 five 0 0 9",
+  "4294967296 19 20 20 24 20 18 17 21 19 8 1 6 3 3 0 0 0 4 0 2 0 1 0 0 9",
+  `${worked}e`,
+];
+
 // A PDF's page count: its page objects, found in its text and in its
 // compressed streams (Firefox keeps its objects in those).
 export function pdfPages(pdf) {
