@@ -29,13 +29,13 @@ struct Ran {
   ExitStatus status;
 };
 
-using SingleMode = ExitStatus (*)(std::streambuf&, TextSink&, TextSink&);
+using SingleMode = ExitStatus (*)(std::streambuf&, TextSink&, TextSink&, Format);
 
 Ran run(SingleMode mode, const std::string& input) {
   std::stringbuf in(input);
   StringSink out;
   StringSink err;
-  const ExitStatus status = mode(in, out, err);
+  const ExitStatus status = mode(in, out, err, Format::text);
   return {out.text(), err.text(), status};
 }
 

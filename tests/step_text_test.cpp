@@ -53,13 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ValuesCase{"all_nine", mask_of({1, 2, 3, 4, 5, 6, 7, 8, 9}), "1 to 9"}),
     testing::case_name);
 
-using SingleMode = ExitStatus (*)(std::streambuf&, TextSink&, TextSink&);
+using SingleMode = ExitStatus (*)(std::streambuf&, TextSink&, TextSink&, Format);
 
 std::string output_of(SingleMode mode, const std::string& input) {
   std::stringbuf in(input);
   StringSink out;
   StringSink err;
-  EXPECT_EQ(mode(in, out, err), ExitStatus::success) << err.text();
+  EXPECT_EQ(mode(in, out, err, Format::text), ExitStatus::success) << err.text();
   return out.text();
 }
 

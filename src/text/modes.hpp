@@ -63,16 +63,12 @@ std::optional<std::string> read_puzzle_file(std::streambuf& file, TextSink& outp
 
 // Writes the puzzle's first completion as the run without options does
 // (format_grid), or nothing when it has none. Never waits for a key.
-ExitStatus solve_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format);
-inline ExitStatus solve_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
-  return solve_puzzle(input, output, errors, Format::text);
-}
+ExitStatus solve_puzzle(std::streambuf& input, TextSink& output, TextSink& errors,
+                        Format format = Format::text);
 
 // Writes the puzzle's number of completions and a line break.
-ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format);
-inline ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
-  return count_puzzle(input, output, errors, Format::text);
-}
+ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& errors,
+                        Format format = Format::text);
 
 // Writes the puzzle's completions in search order, from the one after the
 // first `first` (which are counted, not written), at most `limit` of them
@@ -129,23 +125,16 @@ ExitStatus generate_puzzles(std::uint64_t puzzles, std::uint64_t seed,
 // it, the line the hint gives for it, saying why (hint_sentence), and last
 // "grade: G". Bad input as for every single-puzzle mode (above).
 ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& errors,
-                             Format format);
-inline ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& errors) {
-  return write_explanation(input, output, errors, Format::text);
-}
+                             Format format = Format::text);
 
 // Reads one puzzle and writes one line, the hint next_value gives for it
 // (hint_sentence).
-ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format);
-inline ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
-  return hint_puzzle(input, output, errors, Format::text);
-}
+ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors,
+                       Format format = Format::text);
 
 // Reads one puzzle and writes its grade and a line break.
-ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors, Format format);
-inline ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors) {
-  return write_grade(input, output, errors, Format::text);
-}
+ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors,
+                       Format format = Format::text);
 
 // Reads one puzzle and writes its spare givens (spare_givens), one line
 // each (counted from 1) in reading order, with what opening that given alone
@@ -153,18 +142,14 @@ inline ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink&
 // column C: the grade goes from G to H". Nothing when the puzzle has one
 // completion and no spare given; one line "no spare givens: the puzzle has N
 // completions" (or "no completion") when it has not exactly one.
-ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format);
-inline ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
-  return spare_puzzle(input, output, errors, Format::text);
-}
+ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& errors,
+                        Format format = Format::text);
 
 // Reads one puzzle and writes one line: the given that narrows it the most
 // (suggest_given) as "row R, column C is V", or "nothing to suggest: the
 // puzzle has one completion" (or "no completion").
-ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format);
-inline ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& errors) {
-  return suggest_puzzle(input, output, errors, Format::text);
-}
+ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& errors,
+                          Format format = Format::text);
 
 // The whole of one run without options short of the process: read (comments
 // rejected), solve and render.
