@@ -13,18 +13,6 @@
 namespace sumgrid {
 namespace {
 
-// How every single-puzzle mode reads its puzzle: as the run without options
-// does, but with '#' comments skipped, so that a batch line or the output of
-// --generate can be piped in. On failure the error is written (write_failure).
-bool read_one(std::streambuf& input, Grid& grid, Targets& targets, Format format, TextSink& output,
-              TextSink& errors) {
-  if (auto error = read_puzzle(input, grid, targets, Comments::skipped)) {
-    write_failure(read_failure(*error), format, output, errors);
-    return false;
-  }
-  return true;
-}
-
 // Renders `answer` and writes it; false when `output` refused it.
 template <typename Answer>
 bool write_answer(const Answer& answer, Format format, TextSink& output) {
@@ -72,6 +60,17 @@ void write_failure(const ReadFailure& failure, Format format, TextSink& output, 
   }
 }
 
+// As the run without options reads, but with '#' comments skipped, so that a
+// batch line or the output of --generate can be piped in.
+bool read_one_puzzle(std::streambuf& input, Grid& grid, Targets& targets, Format format,
+                     TextSink& output, TextSink& errors) {
+  if (auto error = read_puzzle(input, grid, targets, Comments::skipped)) {
+    write_failure(read_failure(*error), format, output, errors);
+    return false;
+  }
+  return true;
+}
+
 std::optional<std::string> read_puzzle_file(std::streambuf& file, TextSink& output,
                                             TextSink& errors, Format format) {
   LineCountingInput counted(file);
@@ -89,7 +88,7 @@ std::optional<std::string> read_puzzle_file(std::streambuf& file, TextSink& outp
 ExitStatus solve_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format) {
   Grid grid;
   Targets targets{};
-  if (!read_one(input, grid, targets, format, output, errors)) return ExitStatus::failure;
+  if (!read_one_puzzle(input, grid, targets, format, output, errors)) return ExitStatus::failure;
   SolveAnswer answer;
   if (solve_from(0, grid, targets) != 0) answer.completion = grid;
   // A puzzle without a completion writes no text at all.
@@ -102,7 +101,7 @@ ExitStatus solve_puzzle(std::streambuf& input, TextSink& output, TextSink& error
 ExitStatus count_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format) {
   Grid grid;
   Targets targets{};
-  if (!read_one(input, grid, targets, format, output, errors)) return ExitStatus::failure;
+  if (!read_one_puzzle(input, grid, targets, format, output, errors)) return ExitStatus::failure;
   static_cast<void>(write_answer(CountAnswer{count_completions(grid, targets)}, format, output));
   return ExitStatus::success;
 }
@@ -112,7 +111,7 @@ ExitStatus list_completions(std::streambuf& input, std::optional<std::uint64_t> 
                             std::uint64_t first) {
   Grid grid;
   Targets targets{};
-  if (!read_one(input, grid, targets, format, output, errors)) return ExitStatus::failure;
+  if (!read_one_puzzle(input, grid, targets, format, output, errors)) return ExitStatus::failure;
   GridLister lister(output, first, limit, format);
   for_each_completion(grid, targets, lister);
   return ExitStatus::success;
@@ -203,7 +202,7 @@ ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& 
                              Format format) {
   Grid grid;
   Targets targets{};
-  if (!read_one(input, grid, targets, format, output, errors)) return ExitStatus::failure;
+  if (!read_one_puzzle(input, grid, targets, format, output, errors)) return ExitStatus::failure;
   return write_answer(make_explain_answer(grid, targets), format, output) ? ExitStatus::success
                                                                           : ExitStatus::failure;
 }
@@ -211,7 +210,7 @@ ExitStatus write_explanation(std::streambuf& input, TextSink& output, TextSink& 
 ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format) {
   Grid grid;
   Targets targets{};
-  if (!read_one(input, grid, targets, format, output, errors)) return ExitStatus::failure;
+  if (!read_one_puzzle(input, grid, targets, format, output, errors)) return ExitStatus::failure;
   return write_answer(make_hint_answer(grid, targets), format, output) ? ExitStatus::success
                                                                        : ExitStatus::failure;
 }
@@ -219,7 +218,7 @@ ExitStatus hint_puzzle(std::streambuf& input, TextSink& output, TextSink& errors
 ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors, Format format) {
   Grid grid;
   Targets targets{};
-  if (!read_one(input, grid, targets, format, output, errors)) return ExitStatus::failure;
+  if (!read_one_puzzle(input, grid, targets, format, output, errors)) return ExitStatus::failure;
   return write_answer(GradeAnswer{grade_puzzle(grid, targets)}, format, output)
              ? ExitStatus::success
              : ExitStatus::failure;
@@ -228,7 +227,7 @@ ExitStatus write_grade(std::streambuf& input, TextSink& output, TextSink& errors
 ExitStatus spare_puzzle(std::streambuf& input, TextSink& output, TextSink& errors, Format format) {
   Grid grid;
   Targets targets{};
-  if (!read_one(input, grid, targets, format, output, errors)) return ExitStatus::failure;
+  if (!read_one_puzzle(input, grid, targets, format, output, errors)) return ExitStatus::failure;
   return write_answer(make_spare_answer(grid, targets), format, output) ? ExitStatus::success
                                                                         : ExitStatus::failure;
 }
@@ -237,7 +236,7 @@ ExitStatus suggest_puzzle(std::streambuf& input, TextSink& output, TextSink& err
                           Format format) {
   Grid grid;
   Targets targets{};
-  if (!read_one(input, grid, targets, format, output, errors)) return ExitStatus::failure;
+  if (!read_one_puzzle(input, grid, targets, format, output, errors)) return ExitStatus::failure;
   SuggestAnswer answer{suggest_given(grid, targets), 0};
   if (!answer.given) answer.completions = count_completions(grid, targets);
   return write_answer(answer, format, output) ? ExitStatus::success : ExitStatus::failure;

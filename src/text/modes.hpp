@@ -43,8 +43,13 @@ class TextSink {
 // Each mode writes its answer's value (answers.hpp) in `format`: the text,
 // or its JSON, one document, or with --all, --batch and --generate one line
 // per completion, puzzle line or puzzle, written when the text's would be.
-// Each single-puzzle mode also comes without `format`, as the text, for
-// callers that hold it as a function of its input and two sinks.
+// `format` is Format::text unless given.
+
+// The single-puzzle modes' reading, for those who answer a puzzle another way
+// (the page's bridge): the puzzle into `grid` and `targets`, or on bad input
+// false, with the failure written as write_failure() writes it.
+bool read_one_puzzle(std::streambuf& input, Grid& grid, Targets& targets, Format format,
+                     TextSink& output, TextSink& errors);
 
 // Bad input, or no puzzle made: failure.error_line(false) on `errors`, then
 // with JSON its document on `output`.

@@ -113,10 +113,7 @@ std::optional<std::uint64_t> argument(std::string_view option, std::string_view 
 bool read_one(const char* text, sumgrid::Grid& grid, sumgrid::Targets& targets,
               sumgrid::Format format = sumgrid::Format::text) {
   StringInput input(text);
-  const auto error = sumgrid::read_puzzle(input, grid, targets, sumgrid::Comments::skipped);
-  if (!error) return true;
-  sumgrid::write_failure(sumgrid::read_failure(*error), format, output, errors);
-  return false;
+  return sumgrid::read_one_puzzle(input, grid, targets, format, output, errors);
 }
 
 void write_string(sumgrid::Rendering::JsonWriter& json, std::string_view text) {
