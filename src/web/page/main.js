@@ -982,7 +982,8 @@ function markStep(step, mark) {
 }
 // The cell at `cell` ({row, column}) as a cell number, 0-15.
 const cellOf = (cell) => fieldOf(cell) - targetCount;
-const cellWords = (cell) => `row ${cell.row}, column ${cell.column}`;
+// A cell as the board names it ("row 2, column 3").
+const cellWords = (cell) => fields[fieldOf(cell)].name;
 // Each rule in one sentence, as the second press of a hint says it.
 const ruleWords = {
   "last cell": "A line's last open cell is what its target lacks.",
